@@ -1,0 +1,33 @@
+// The command name table: name to function, sorted by name.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "command/key_binding.hpp"
+
+#define X(function, name) int function(int flag, int count);
+#include "command/commands.def"
+#undef X
+
+inline constexpr std::array command_table = {
+#define X(function, name) CommandEntry{name, function},
+#include "command/commands.def"
+#undef X
+};
+
+inline constexpr int command_count = static_cast<int>(command_table.size());
+
+namespace command_table_check {
+constexpr bool sorted_and_unique() {
+    for (size_t i = 1; i < command_table.size(); ++i)
+        if (!(std::string_view(command_table[i - 1].name) < std::string_view(command_table[i].name)))
+            return false;
+    return true;
+}
+static_assert(sorted_and_unique(), "commands.def must be in byte order of the names, without repeats");
+}  // namespace command_table_check
+
+// The function of a command name, or null (binary search).
+CommandFunction command_by_name(const char* name);
+// The reported name of a function (its first name in table order), or null.
+const char* name_of_command(CommandFunction function);

@@ -1,0 +1,27 @@
+#include "command/editor_state.hpp"
+
+#include "text/buffer.hpp"
+#include "text/kill_ring.hpp"
+#include "windows/screen.hpp"
+
+void free_editor_state() {
+    for (Screen* sp = current_screen; sp;) {
+        Screen* next = sp->next;
+        free_screen(sp);
+        sp = next;
+    }
+    for (Buffer* bp = buffer_list; bp;) {
+        Buffer* next = bp->next;
+        free_buffer_storage(bp);
+        bp = next;
+    }
+    free_kill_ring();
+    Terminal* terminal = term;
+    editor = EditorState{};
+    term = terminal;
+}
+
+void reset_editor(Terminal& terminal) {
+    free_editor_state();
+    term = &terminal;
+}

@@ -1,0 +1,26 @@
+// The spine: start-up, the edit loop, key execution and the loop's own commands.
+#pragma once
+#include "command/key_binding.hpp"
+
+struct Buffer;
+
+int run_binding(const KeyBinding& binding, int flag, int count);
+// Runs a hook with flag 0 and count 1; unlike a key's binding it makes no undo boundary.
+void run_hook(const KeyBinding& hook);
+int request_exit(int status);
+int refuse_in_view_mode();
+int refuse_restricted();
+void redraw_mode_lines();
+void redraw_all_windows();
+// Copies at most n characters and always terminates: destination holds n + 1 bytes.
+void copy_bounded(char* destination, const char* source, int n);
+// A copy from the recovering allocator (free with std::free), or null.
+char* duplicate_text(const char* text);
+// Binds a hook to a command function.
+void bind_hook(KeyBinding& hook, CommandFunction function);
+
+int abort_command(int flag, int count);
+int nop(int flag, int count);
+int meta_prefix(int flag, int count);
+int ctlx_prefix(int flag, int count);
+int universal_argument(int flag, int count);

@@ -1,0 +1,40 @@
+// The dispatch record through which all screen output and key input pass.
+#pragma once
+#include "terminal/key_code.hpp"
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+
+    int max_rows = 120;     // rows the screen images are allocated for
+    int rows = 0;           // terminal lines minus 1: the message line's row
+    int max_columns = 132;  // columns the screen images are allocated for
+    int columns = 0;
+    int row_origin = 0;
+    int column_origin = 0;
+    int margin = 8;         // columns kept visible left of the cursor on a shifted line
+    int scroll_size = 64;   // shift step for long lines
+    int pause = 10;         // fence-blink delay
+
+    virtual int open() = 0;
+    virtual void close() = 0;
+    virtual void keypad_open() = 0;
+    virtual void keypad_close() = 0;
+    virtual KeyCode get_key() = 0;
+    virtual void put_char(int c) = 0;
+    virtual int flush() = 0;
+    virtual void move(int row, int column) = 0;
+    virtual void erase_eol() = 0;
+    virtual void erase_eop() = 0;
+    virtual void clear_desktop() = 0;
+    virtual void beep() = 0;
+    virtual void reverse(int state) = 0;
+    virtual int resolution(int value) = 0;
+    virtual void set_foreground(int colour) = 0;
+    virtual void set_background(int colour) = 0;
+
+    // Whether the terminal can erase to end of line and show reverse video;
+    // read by the message line and the mode line.
+    bool has_erase_eol = true;
+    bool has_reverse_video = false;
+};

@@ -1,0 +1,7 @@
+// The terminal the editor talks to.
+#pragma once
+#include "terminal/terminal.hpp"
+
+struct TerminalState {
+    Terminal* term = nullptr;
+};

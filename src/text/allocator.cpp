@@ -1,0 +1,62 @@
+#include "text/allocator.hpp"
+
+#include <cstdlib>
+#include <new>
+
+#include "command/editor_state.hpp"
+#include "text/undo.hpp"
+
+namespace {
+
+bool heap_request_fails() {
+    if (editor.text.failing_heap_requests > 0) {
+        --editor.text.failing_heap_requests;
+        return true;
+    }
+    return false;
+}
+
+void recovering_new_handler() {
+    if (!reclaim_undo_memory()) throw std::bad_alloc();
+}
+
+}  // namespace
+
+Buffer* least_recent_buffer() {
+    Buffer* best = nullptr;
+    for (Buffer* bp = buffer_list; bp; bp = bp->next)
+        if (bp->last_use > 0 && (!best || bp->last_use < best->last_use)) best = bp;
+    return best;
+}
+
+bool reclaim_undo_memory() {
+    for (;;) {
+        Buffer* bp = least_recent_buffer();
+        if (!bp) return false;
+        if (bp->undo_count == 0) {
+            bp->last_use = 0;  // not chosen again until it becomes current
+            continue;
+        }
+        discard_oldest_undo(bp);
+        return true;
+    }
+}
+
+void* allocate(size_t size) {
+    for (;;) {
+        void* p = heap_request_fails() ? nullptr : std::malloc(size ? size : 1);
+        if (p) return p;
+        if (!reclaim_undo_memory()) return nullptr;
+    }
+}
+
+void* reallocate(void* block, size_t size) {
+    if (!block) return allocate(size);
+    for (;;) {
+        void* p = heap_request_fails() ? nullptr : std::realloc(block, size ? size : 1);
+        if (p) return p;
+        if (!reclaim_undo_memory()) return nullptr;
+    }
+}
+
+void install_recovering_new_handler() { std::set_new_handler(recovering_new_handler); }

@@ -1,0 +1,25 @@
+// The recovering allocator: gives up undo history before an allocation fails.
+#pragma once
+#include <cstddef>
+#include <new>
+
+struct Buffer;
+
+// A heap block, reclaiming undo records when the heap is exhausted; null when
+// no buffer has undo records left to give up. Freed with std::free.
+void* allocate(size_t size);
+// Resizes a block (a null block behaves as allocate) with the same reclaiming.
+void* reallocate(void* block, size_t size);
+// The buffer with the smallest positive last_use, or null.
+Buffer* least_recent_buffer();
+// Gives up one undo record of the least recently used buffer; false when none is left.
+bool reclaim_undo_memory();
+// Makes operator new reclaim undo history before it throws std::bad_alloc.
+void install_recovering_new_handler();
+
+// Allocates and value-initialises a record through the recovering allocator.
+template <typename T>
+T* allocate_record() {
+    void* p = allocate(sizeof(T));
+    return p ? new (p) T{} : nullptr;
+}

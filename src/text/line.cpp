@@ -1,0 +1,336 @@
+#include "text/line.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+#include "editing/motion.hpp"
+#include "text/allocator.hpp"
+#include "text/kill_ring.hpp"
+#include "text/line_number.hpp"
+#include "text/undo.hpp"
+
+namespace {
+
+int rounded_capacity(int needed) { return (needed + 15) & ~15; }
+
+bool in_view_mode() { return current_buffer->modes & MODE_VIEW; }
+
+// Calls f(window) for every window on every screen.
+template <typename F>
+void for_each_window(F f) {
+    for (Screen* sp = current_screen; sp; sp = sp->next)
+        for (Window* wp = sp->first_window; wp; wp = wp->next) f(wp);
+}
+
+// Moves every mark of a window that lies on old_line through f(offset) -> offset,
+// putting it on new_line.
+template <typename F>
+void move_marks(Window* wp, Line* old_line, Line* new_line, F f) {
+    for (int i = 0; i < MARK_COUNT; ++i)
+        if (wp->mark_line[i] == old_line) {
+            wp->mark_line[i] = new_line;
+            wp->mark_offset[i] = f(wp->mark_offset[i]);
+        }
+}
+
+void remove_from_line(Line* lp, int start, int n) {
+    std::memmove(lp->text() + start, lp->text() + start + n, lp->used - start - n);
+    lp->used -= n;
+    auto fix = [start, n](int offset) {
+        if (offset >= start + n) return offset - n;
+        if (offset > start) return start;
+        return offset;
+    };
+    for_each_window([&](Window* wp) {
+        if (wp->dot_line == lp) wp->dot_offset = fix(wp->dot_offset);
+        move_marks(wp, lp, lp, fix);
+    });
+}
+
+}  // namespace
+
+Line* allocate_line(int size) {
+    Line* lp = static_cast<Line*>(allocate(sizeof(Line) + size));
+    if (!lp) {
+        message_force("%%Out of memory");
+        return nullptr;
+    }
+    lp->next = lp->prev = nullptr;
+    lp->allocated = lp->used = size;
+    return lp;
+}
+
+void free_line(Line* lp) {
+    Line* next = lp->next;
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == lp) wp->top_line = next;
+        if (wp->dot_line == lp) wp->dot_line = next, wp->dot_offset = 0;
+        move_marks(wp, lp, next, [](int) { return 0; });
+    });
+    for (Buffer* bp = buffer_list; bp; bp = bp->next) {
+        if (bp->window_count != 0) continue;
+        if (bp->dot_line == lp) bp->dot_line = next, bp->dot_offset = 0;
+        for (int i = 0; i < MARK_COUNT; ++i)
+            if (bp->mark_line[i] == lp) bp->mark_line[i] = next, bp->mark_offset[i] = 0;
+    }
+    unlink_line(current_buffer, lp);
+    std::free(lp);
+}
+
+void mark_changed(int window_flags) {
+    if (current_buffer->window_count != 1) window_flags = WINDOW_HARD;
+    if (!(current_buffer->flags & BUFFER_CHANGED)) {
+        current_buffer->flags |= BUFFER_CHANGED;
+        window_flags |= WINDOW_MODE;
+    }
+    for_each_window([&](Window* wp) {
+        if (wp->buffer == current_buffer) wp->flags |= window_flags;
+    });
+}
+
+int linsert(int count, int c) {
+    if (in_view_mode()) return refuse_in_view_mode();
+    if (count == 0) return TRUE;
+    if (count < 0) return FALSE;
+    editor.text.undo_char = c;
+    record_undo(UNDO_INSC, count, c);
+    mark_changed(WINDOW_EDIT);
+
+    Line* lp = current_window->dot_line;
+    if (lp == current_buffer->header) {
+        if (current_window->dot_offset != 0) {
+            message_write("bug: linsert");
+            return FALSE;
+        }
+        Line* nl = allocate_line(rounded_capacity(count));
+        if (!nl) return FALSE;
+        nl->used = count;
+        std::memset(nl->text(), c, count);
+        link_line_before(current_buffer, lp, nl);
+        current_window->dot_line = nl;
+        current_window->dot_offset = count;
+        return TRUE;
+    }
+
+    int o = current_window->dot_offset;
+    Line* target = lp;
+    if (lp->used + count > lp->allocated) {
+        target = allocate_line(rounded_capacity(lp->used + count));
+        if (!target) return FALSE;
+        target->used = lp->used + count;
+        std::memcpy(target->text(), lp->text(), o);
+        std::memcpy(target->text() + o + count, lp->text() + o, lp->used - o);
+        replace_line(current_buffer, lp, target);
+    } else {
+        std::memmove(lp->text() + o + count, lp->text() + o, lp->used - o);
+        lp->used += count;
+    }
+    std::memset(target->text() + o, c, count);
+
+    auto shift = [o, count](int offset) { return offset > o ? offset + count : offset; };
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == lp) wp->top_line = target;
+        if (wp->dot_line == lp) {
+            wp->dot_line = target;
+            if (wp == current_window || wp->dot_offset > o) wp->dot_offset += count;
+        }
+        move_marks(wp, lp, target, shift);
+    });
+    if (target != lp) std::free(lp);
+    return TRUE;
+}
+
+int insert_newline() {
+    if (in_view_mode()) return refuse_in_view_mode();
+    editor.text.undo_char = LINE_BREAK;
+    record_undo(UNDO_INSC, 1, LINE_BREAK);
+    mark_changed(WINDOW_HARD);
+
+    Line* lp = current_window->dot_line;
+    int o = current_window->dot_offset;
+    Line* nl = allocate_line(o);
+    if (!nl) return FALSE;
+    std::memcpy(nl->text(), lp->text(), o);
+    std::memmove(lp->text(), lp->text() + o, lp->used - o);
+    lp->used -= o;
+    link_line_before(current_buffer, lp, nl);
+
+    auto split = [&](Line*& line, int32_t& offset) {
+        if (line != lp) return;
+        if (offset < o) line = nl;
+        else offset -= o;
+    };
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == lp) wp->top_line = nl;
+        split(wp->dot_line, wp->dot_offset);
+        for (int i = 0; i < MARK_COUNT; ++i) split(wp->mark_line[i], wp->mark_offset[i]);
+    });
+    return TRUE;
+}
+
+int delete_chars(long count, int kill) {
+    if (in_view_mode()) return refuse_in_view_mode();
+    if (count == 0) return TRUE;
+    Window* wp = current_window;
+    while (count > 0) {
+        Line* lp = wp->dot_line;
+        if (lp == current_buffer->header) return FALSE;
+        int o = wp->dot_offset;
+        long n = count < lp->used - o ? count : lp->used - o;
+        if (n == 0) {
+            mark_changed(WINDOW_HARD);
+            if (!join_line()) return FALSE;
+            if (kill && !kill_append(LINE_BREAK)) return FALSE;
+            --count;
+            continue;
+        }
+        mark_changed(WINDOW_EDIT);
+        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o);
+        if (kill)
+            for (long i = 0; i < n; ++i)
+                if (!kill_append(static_cast<unsigned char>(lp->text()[o + i]))) return FALSE;
+        remove_from_line(lp, o, n);
+        count -= n;
+    }
+    while (count < 0) {
+        Line* lp = wp->dot_line;
+        int o = wp->dot_offset;
+        if (lp == current_buffer->header->next && o == 0) return FALSE;
+        long n = o < -count ? o : -count;
+        if (n == 0) {
+            mark_changed(WINDOW_HARD);
+            wp->dot_line = lp->prev;
+            wp->dot_offset = lp->prev->used;
+            if (!join_line()) return FALSE;
+            if (kill && !kill_prepend(LINE_BREAK)) return FALSE;
+            ++count;
+            continue;
+        }
+        mark_changed(WINDOW_EDIT);
+        if (settings.undoflag == 1) {
+            wp->dot_offset = o - n;
+            record_undo(UNDO_DSTR, n, 0, lp->text() + o - n);
+            wp->dot_offset = o;
+        }
+        if (kill)
+            for (long i = 1; i <= n; ++i)
+                if (!kill_prepend(static_cast<unsigned char>(lp->text()[o - i]))) return FALSE;
+        wp->dot_offset = o - n;
+        remove_from_line(lp, o - n, n);
+        count += n;
+    }
+    return TRUE;
+}
+
+int join_line() {
+    if (in_view_mode()) return refuse_in_view_mode();
+    editor.text.undo_char = LINE_BREAK;
+    record_undo(UNDO_DELC, 1, LINE_BREAK);
+
+    Line* a = current_window->dot_line;
+    Line* b = a->next;
+    if (b == current_buffer->header) {
+        if (a->used == 0 && a != current_buffer->header) free_line(a);
+        return TRUE;
+    }
+    int a_used = a->used;
+    if (a->allocated - a->used >= b->used) {
+        std::memcpy(a->text() + a->used, b->text(), b->used);
+        for_each_window([&](Window* wp) {
+            if (wp->top_line == b) wp->top_line = a;
+            if (wp->dot_line == b) wp->dot_line = a, wp->dot_offset += a_used;
+            move_marks(wp, b, a, [a_used](int offset) { return offset + a_used; });
+        });
+        a->used += b->used;
+        unlink_line(current_buffer, b);
+        std::free(b);
+        return TRUE;
+    }
+    Line* nl = allocate_line(a->used + b->used);
+    if (!nl) return FALSE;
+    std::memcpy(nl->text(), a->text(), a->used);
+    std::memcpy(nl->text() + a->used, b->text(), b->used);
+    replace_line(current_buffer, a, nl);
+    unlink_line(current_buffer, b);
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == a || wp->top_line == b) wp->top_line = nl;
+        if (wp->dot_line == a) wp->dot_line = nl;
+        else if (wp->dot_line == b) wp->dot_line = nl, wp->dot_offset += a_used;
+        move_marks(wp, a, nl, [](int offset) { return offset; });
+        move_marks(wp, b, nl, [a_used](int offset) { return offset + a_used; });
+    });
+    std::free(a);
+    std::free(b);
+    return TRUE;
+}
+
+int insert_text(const char* text) {
+    if (!text || !*text) return TRUE;
+    record_undo(UNDO_ISTR, static_cast<int>(std::strlen(text)), 0);
+    int saved = undo_suspended;
+    undo_suspended = 1;
+    int status = TRUE;
+    for (const char* p = text; *p; ++p) {
+        status = *p == LINE_BREAK ? insert_newline() : linsert(1, static_cast<unsigned char>(*p));
+        if (status != TRUE) {
+            message_write("%%Can not insert string");
+            break;
+        }
+    }
+    undo_suspended = saved;
+    return status;
+}
+
+int overwrite_char(int c) {
+    Window* wp = current_window;
+    Line* lp = wp->dot_line;
+    if (lp != current_buffer->header && wp->dot_offset < lp->used) {
+        int hardtab = settings.hardtab;
+        bool keeps_tab = lp->text()[wp->dot_offset] == '\t' && hardtab != 0 &&
+                         wp->dot_offset % hardtab != hardtab - 1;
+        if (!keeps_tab) {
+            int status = delete_chars(1, 0);
+            if (status != TRUE) return status;
+        }
+    }
+    return linsert(1, c);
+}
+
+int overwrite_text(const char* text) {
+    if (!text) return TRUE;
+    for (const char* p = text; *p; ++p) {
+        int status = *p == LINE_BREAK ? insert_newline() : overwrite_char(static_cast<unsigned char>(*p));
+        if (status != TRUE) {
+            message_write("%%Out of memory while overwriting");
+            return status;
+        }
+    }
+    return TRUE;
+}
+
+int append_line(Buffer* bp, const char* text) {
+    int length = static_cast<int>(std::strlen(text));
+    Line* lp = allocate_line(length);
+    if (!lp) return FALSE;
+    std::memcpy(lp->text(), text, length);
+    link_line_before(bp, bp->header, lp);
+    if (bp->dot_line == bp->header) bp->dot_line = lp;
+    return TRUE;
+}
+
+void dot_line_text(char* destination) {
+    Line* lp = current_window->dot_line;
+    int n = lp->used < 127 ? lp->used : 127;
+    std::memcpy(destination, lp->text(), n);
+    destination[n] = '\0';
+}
+
+int insert_space(int flag, int count) {
+    (void)flag;
+    int status = linsert(count, ' ');
+    if (status != TRUE) return status;
+    return backward_character(FALSE, count);
+}

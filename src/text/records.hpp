@@ -1,0 +1,123 @@
+// The records that hold all text and every view of it.
+#pragma once
+#include <cstdint>
+
+struct UndoRecord;
+struct ParameterName;
+
+// One line of text; the text bytes follow the record in the same heap block.
+// Sizes are 32-bit so a line of any length read from a file is kept whole.
+struct Line {
+    Line* next;
+    Line* prev;
+    int32_t allocated;
+    int32_t used;
+
+    char* text() { return reinterpret_cast<char*>(this + 1); }
+    const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
+constexpr int MARK_COUNT = 16;
+
+// Buffer flags.
+constexpr int BUFFER_INVISIBLE = 0x01;
+constexpr int BUFFER_CHANGED = 0x02;
+constexpr int BUFFER_TRUNCATED = 0x04;
+constexpr int BUFFER_NARROWED = 0x08;
+
+// Mode bits, in mode-table order.
+constexpr int MODE_WRAP = 0x001;
+constexpr int MODE_CMODE = 0x002;
+constexpr int MODE_SPELL = 0x004;
+constexpr int MODE_EXACT = 0x008;
+constexpr int MODE_VIEW = 0x010;
+constexpr int MODE_OVER = 0x020;
+constexpr int MODE_MAGIC = 0x040;
+constexpr int MODE_CRYPT = 0x080;
+constexpr int MODE_ASAVE = 0x100;
+constexpr int MODE_REP = 0x200;
+constexpr int MODE_ABBREV = 0x400;
+constexpr int MODE_COUNT = 11;
+inline constexpr const char* mode_names[MODE_COUNT] = {
+    "WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC", "CRYPT", "ASAVE", "REP", "ABBREV"};
+inline constexpr const char mode_letters[] = "WCSEVOMYARB";
+
+constexpr int NAME_SIZE = 128;       // buffer names, keys, patterns: 127 characters
+constexpr int FILE_NAME_SIZE = 256;  // file names: 255 characters
+
+// Where line_number_of last found a line; kept exact by the line primitives.
+struct LineNumberCache {
+    Line* line = nullptr;
+    int32_t number = 0;
+};
+
+struct Buffer {
+    Buffer* next = nullptr;
+    Line* dot_line = nullptr;
+    int32_t dot_offset = 0;
+    Line* mark_line[MARK_COUNT] = {};
+    int32_t mark_offset[MARK_COUNT] = {};
+    int32_t first_column = 0;
+    Line* header = nullptr;
+    Line* narrow_top = nullptr;
+    Line* narrow_bottom = nullptr;
+    uint8_t active = 1;
+    int32_t window_count = 0;
+    int32_t exec_count = 0;
+    uint8_t flags = 0;
+    int32_t modes = 0;
+    char file_name[FILE_NAME_SIZE] = {};
+    char name[NAME_SIZE] = {};
+    char crypt_key[NAME_SIZE] = {};
+    int32_t parameter_count = -1;
+    ParameterName* parameter_names = nullptr;
+    UndoRecord* undo_list = nullptr;
+    int32_t undo_count = 0;
+    int32_t last_use = 0;
+    LineNumberCache line_cache;
+};
+
+// Window flags: redisplay requests, cleared once served.
+constexpr int WINDOW_FORCE = 0x01;
+constexpr int WINDOW_MOVE = 0x02;
+constexpr int WINDOW_EDIT = 0x04;
+constexpr int WINDOW_HARD = 0x08;
+constexpr int WINDOW_MODE = 0x10;
+constexpr int WINDOW_COLOR = 0x20;
+
+// Row fields are 32-bit so terminals of any height work.
+struct Window {
+    Window* next = nullptr;
+    Buffer* buffer = nullptr;
+    Line* top_line = nullptr;
+    Line* dot_line = nullptr;
+    int32_t dot_offset = 0;
+    Line* mark_line[MARK_COUNT] = {};
+    int32_t mark_offset[MARK_COUNT] = {};
+    int32_t top_row = 0;
+    int32_t rows = 0;
+    int32_t reframe_row = 0;
+    uint8_t flags = 0;
+    uint8_t fg_color = 7;
+    uint8_t bg_color = 0;
+    int32_t first_column = 0;
+};
+
+struct Screen {
+    Screen* next = nullptr;
+    Window* first_window = nullptr;
+    Window* current_window = nullptr;
+    char* name = nullptr;
+    int32_t row_origin = 0;
+    int32_t column_origin = 0;
+    int32_t rows = 0;
+    int32_t columns = 0;
+};
+
+// Command-chaining bits of this_command_flags / last_command_flags.
+constexpr int COMMAND_LINE_MOTION = 0x01;
+constexpr int COMMAND_KILL = 0x02;
+constexpr int COMMAND_SEARCH = 0x04;
+constexpr int COMMAND_YANK = 0x08;
+
+constexpr char LINE_BREAK = '\r';  // a line break inside strings that cross lines

@@ -1,0 +1,34 @@
+// Mutable state of the text store: the current views, the kill ring, undo.
+#pragma once
+#include "text/records.hpp"
+
+struct KillChunk;
+
+constexpr int KILL_SLOTS = 16;
+constexpr int KILL_CHUNK_SIZE = 250;
+
+struct TextState {
+    Buffer* current_buffer = nullptr;
+    Window* current_window = nullptr;
+    Screen* current_screen = nullptr;  // head of the screen list
+    Buffer* buffer_list = nullptr;
+    Window* window_list = nullptr;
+    int buffer_use_counter = 0;
+    int goal_column = 0;
+    int undo_suspended = 0;
+    int screen_garbled = 1;
+    int global_fg_color = 7;
+    int global_bg_color = 0;
+    int undo_char = 0;
+
+    int kill_slot = 0;
+    KillChunk* kill_head[KILL_SLOTS] = {};
+    KillChunk* kill_tail[KILL_SLOTS] = {};
+    int kill_head_start[KILL_SLOTS] = {};
+    int kill_tail_used[KILL_SLOTS] = {250, 250, 250, 250, 250, 250, 250, 250,
+                                      250, 250, 250, 250, 250, 250, 250, 250};
+    int last_yank_length = 0;
+
+    // Test hook: the next N requests to the heap fail, as when memory is exhausted.
+    int failing_heap_requests = 0;
+};

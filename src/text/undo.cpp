@@ -1,0 +1,141 @@
+#include "text/undo.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "text/line.hpp"
+#include "text/line_number.hpp"
+
+namespace {
+
+void free_record_list(UndoRecord* up) {
+    while (up) {
+        UndoRecord* next = up->next;
+        std::free(up);
+        up = next;
+    }
+}
+
+}  // namespace
+
+void record_undo(int kind, int count, int data, const char* text) {
+    if (settings.undoflag == 0 || undo_suspended == 1) return;
+    Buffer* bp = current_buffer;
+    UndoRecord* newest = bp->undo_list;
+    if (newest && kind == UNDO_CMND && newest->kind == UNDO_CMND) return;
+    if (newest && kind == UNDO_INSC && newest->kind == UNDO_INSC) {
+        newest->char_count += count;
+        return;
+    }
+    size_t payload = kind == UNDO_DSTR ? static_cast<size_t>(count) + 1 : 1;
+    // Undo records come from the plain heap: when it is exhausted the change goes unrecorded.
+    auto* up = static_cast<UndoRecord*>(std::malloc(offsetof(UndoRecord, payload) + payload));
+    if (!up) return;
+    ++current_window->buffer->undo_count;
+    up->kind = kind;
+    up->line_number = line_number_of(bp, current_window->dot_line);
+    up->line_offset = current_window->dot_offset;
+    up->char_count = count;
+    if (kind == UNDO_DSTR) {
+        std::memcpy(up->payload, text, count);
+        up->payload[count] = '\0';
+    } else {
+        up->payload[0] = static_cast<char>(data);
+    }
+    up->next = bp->undo_list;
+    bp->undo_list = up;
+}
+
+int undo_one() {
+    if (settings.undoflag == 0) return FALSE;
+    Buffer* bp = current_window->buffer;
+    UndoRecord* up = bp->undo_list;
+    if (!up) return FALSE;
+    undo_suspended = 1;
+    Window* wp = current_window;
+    Line* lp = line_at_number(bp, up->line_number);
+    if (lp != wp->dot_line) wp->flags |= WINDOW_MOVE;
+    wp->dot_line = lp;
+    // A record older than later edits may name an offset past today's line end.
+    wp->dot_offset = up->line_offset <= lp->used ? up->line_offset : lp->used;
+
+    int status;
+    switch (up->kind) {
+    case UNDO_CMND:
+    case UNDO_CPOS:
+        status = TRUE;
+        break;
+    case UNDO_INSC:
+    case UNDO_ISTR:
+        status = delete_chars(up->char_count, FALSE);
+        break;
+    case UNDO_DSTR:
+        status = TRUE;
+        // Deleted text lay within one line: every byte goes back as it was, NULs included.
+        for (int i = 0; i < up->char_count && status == TRUE; ++i)
+            status = linsert(1, static_cast<unsigned char>(up->payload[i]));
+        break;
+    case UNDO_REPC:
+        status = delete_chars(1, FALSE);
+        if (status == TRUE) status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+        break;
+    case UNDO_DELC:
+        if (up->payload[0] == LINE_BREAK) {
+            status = TRUE;
+            for (int i = 0; i < up->char_count; ++i) status = insert_newline();
+        } else {
+            status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+        }
+        break;
+    default:
+        status = FALSE;
+    }
+    // The replay may have grown or moved lines; the record is freed after it.
+    bp->undo_list = up->next;
+    --bp->undo_count;
+    std::free(up);
+    undo_suspended = 0;
+    return status;
+}
+
+int undo(int flag, int count) {
+    if (!flag) count = 1;
+    if (count <= 0) return FALSE;
+    Buffer* bp = current_window->buffer;
+    while (count > 0 && bp->undo_list) {
+        int status;
+        do {
+            status = undo_one();
+        } while (status == TRUE && bp->undo_list && bp->undo_list->kind != UNDO_CMND);
+        --count;
+        if (status != TRUE) return status;
+    }
+    return TRUE;
+}
+
+void discard_undo(Buffer* bp) {
+    free_record_list(bp->undo_list);
+    bp->undo_list = nullptr;
+    bp->undo_count = 0;
+}
+
+void discard_all_undo() {
+    for (Buffer* bp = buffer_list; bp; bp = bp->next) discard_undo(bp);
+}
+
+void discard_oldest_undo(Buffer* bp) {
+    UndoRecord** link = &bp->undo_list;
+    if (!*link) return;
+    while ((*link)->next) link = &(*link)->next;
+    std::free(*link);
+    *link = nullptr;
+    --bp->undo_count;
+}
+
+int delete_undos(int flag, int count) {
+    (void)flag, (void)count;
+    discard_undo(current_buffer);
+    return TRUE;
+}

@@ -1,0 +1,37 @@
+// Per-buffer undo records and the undo commands.
+#pragma once
+#include <cstdint>
+
+struct Buffer;
+
+constexpr int UNDO_CMND = 1;
+constexpr int UNDO_DELC = 2;
+constexpr int UNDO_INSC = 3;
+constexpr int UNDO_DSTR = 4;
+constexpr int UNDO_ISTR = 5;
+constexpr int UNDO_REPC = 6;
+constexpr int UNDO_CPOS = 7;
+
+// One elementary change. DSTR keeps the deleted bytes with their length, so a
+// deleted NUL is restored like any other byte.
+struct UndoRecord {
+    UndoRecord* next;
+    int32_t kind;
+    int32_t line_number;
+    int32_t line_offset;
+    int32_t char_count;
+    char payload[1];  // the character, or char_count bytes of DSTR text and a NUL
+};
+
+// Records a change at the current window's dot. data is the character for
+// DELC, INSC and REPC, ignored otherwise; text holds the DSTR bytes.
+void record_undo(int kind, int count, int data, const char* text = nullptr);
+int undo_one();
+void discard_undo(Buffer* bp);
+void discard_all_undo();
+// Frees the oldest record of a buffer (the allocator's reclaiming step).
+void discard_oldest_undo(Buffer* bp);
+
+int undo(int flag, int count);
+int delete_undos(int flag, int count);
+int list_undos(int flag, int count);

@@ -1,0 +1,68 @@
+#include "editor_fixture.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+#include "text/line_number.hpp"
+#include "windows/screen.hpp"
+
+void EditorTest::SetUp() {
+    reset_editor(terminal);
+    Buffer* bp = find_buffer("main", TRUE, 0);
+    Screen* sp = create_screen("MAIN", bp);
+    current_buffer = bp;
+    window_list = current_window = sp->first_window;
+}
+
+void EditorTest::TearDown() { free_editor_state(); }
+
+void EditorTest::set_text(const std::string& text) {
+    Buffer* bp = current_buffer;
+    Line* header = bp->header;
+    for (Line* lp = header->next; lp != header;) {
+        Line* next = lp->next;
+        unlink_line(bp, lp);
+        std::free(lp);
+        lp = next;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        Line* lp = allocate_line(static_cast<int>(piece.size()));
+        std::memcpy(lp->text(), piece.data(), piece.size());
+        link_line_before(bp, header, lp);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    for (Window* wp = window_list; wp; wp = wp->next)
+        if (wp->buffer == bp) {
+            wp->dot_line = wp->top_line = header->next;
+            wp->dot_offset = 0;
+            for (auto& m : wp->mark_line) m = nullptr;
+        }
+    bp->flags &= ~BUFFER_CHANGED;
+}
+
+std::string EditorTest::buffer_text(const Buffer* bp) {
+    if (!bp) bp = current_buffer;
+    std::string out;
+    for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next) {
+        if (lp != bp->header->next) out += '\n';
+        out.append(lp->text(), lp->used);
+    }
+    return out;
+}
+
+std::pair<int, int> EditorTest::dot() {
+    return {line_number_of(current_buffer, current_window->dot_line), current_window->dot_offset};
+}
+
+void EditorTest::put_dot(int number, int offset) {
+    current_window->dot_line = line_at_number(current_buffer, number);
+    current_window->dot_offset = offset;
+}
+
+Line* EditorTest::line(int number) { return line_at_number(current_buffer, number); }
