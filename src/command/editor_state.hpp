@@ -1,17 +1,31 @@
 // The whole mutable state of the editor, in one place.
 #pragma once
 #include "command/command_state.hpp"
+#include "command/key_state.hpp"
 #include "command/message_state.hpp"
+#include "command/prompt_state.hpp"
+#include "display/display_state.hpp"
+#include "editing/editing_state.hpp"
+#include "files/file_state.hpp"
 #include "macro/settings.hpp"
+#include "search/search_state.hpp"
 #include "terminal/terminal_state.hpp"
 #include "text/text_state.hpp"
+#include "windows/window_state.hpp"
 
 struct EditorState {
     TextState text;
+    DisplayState display;
+    WindowState windows;
     CommandState command;
+    KeyState keys;
     MessageState message;
-    Settings settings;
+    PromptState prompt;
     TerminalState terminal;
+    Settings settings;
+    FileState files;
+    SearchState search;
+    EditingState editing;
 };
 
 inline EditorState editor;

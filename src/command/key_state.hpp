@@ -1,0 +1,5 @@
+// Mutable state of key input, keyboard macros and bindings.
+#pragma once
+
+struct KeyState {
+};

@@ -1,0 +1,5 @@
+// Mutable state of prompts and completion.
+#pragma once
+
+struct PromptState {
+};

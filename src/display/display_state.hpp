@@ -1,0 +1,5 @@
+// Mutable state of the virtual screen and redisplay.
+#pragma once
+
+struct DisplayState {
+};

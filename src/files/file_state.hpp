@@ -1,0 +1,5 @@
+// Mutable state of file input and output and the cipher.
+#pragma once
+
+struct FileState {
+};

@@ -1,0 +1,5 @@
+// Mutable state of patterns, matching and replacement.
+#pragma once
+
+struct SearchState {
+};

@@ -1,0 +1,5 @@
+// Mutable state of windows, screens and the mouse.
+#pragma once
+
+struct WindowState {
+};
