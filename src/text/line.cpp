@@ -43,6 +43,17 @@ bool line_break_after(Line* lp) {
     return lp != header && (lp->next != header || lp->used == 0);
 }
 
+// The buffer whose ring holds lp. Usually the current one, but clearing a
+// buffer frees the lines of a buffer no window shows; a neighbouring header
+// identifies it cheaply, and the ring mutators cope with a line of unknown place.
+Buffer* owner_of(Line* lp) {
+    auto next_to_header = [lp](Buffer* bp) { return lp->prev == bp->header || lp->next == bp->header; };
+    if (next_to_header(current_buffer)) return current_buffer;
+    for (Buffer* bp = buffer_list; bp; bp = bp->next)
+        if (next_to_header(bp)) return bp;
+    return current_buffer;
+}
+
 void remove_from_line(Line* lp, int start, int n) {
     std::memmove(lp->text() + start, lp->text() + start + n, lp->used - start - n);
     lp->used -= n;
@@ -83,7 +94,7 @@ void free_line(Line* lp) {
         for (int i = 0; i < MARK_COUNT; ++i)
             if (bp->mark_line[i] == lp) bp->mark_line[i] = next, bp->mark_offset[i] = 0;
     }
-    unlink_line(current_buffer, lp);
+    unlink_line(owner_of(lp), lp);
     std::free(lp);
 }
 

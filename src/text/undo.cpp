@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "command/editor_state.hpp"
@@ -145,5 +146,46 @@ void discard_oldest_undo(Buffer* bp) {
 int delete_undos(int flag, int count) {
     (void)flag, (void)count;
     discard_undo(current_buffer);
+    return TRUE;
+}
+
+void format_undo_record(char* out, int sequence, const UndoRecord* up) {
+    static constexpr const char* names[] = {"CMND", "DELC", "INSC", "DSTR", "ISTR", "REPC", "CPOS"};
+    const char* name = up->kind >= UNDO_CMND && up->kind <= UNDO_CPOS ? names[up->kind - 1] : "????";
+    int n = std::snprintf(out, UNDO_LISTING_LINE_SIZE, "%7d %7d/%-6d %-3d %s  ", sequence, up->line_number,
+                          up->line_offset, up->char_count, name);
+    char* p = out + n;
+    switch (up->kind) {
+    case UNDO_DELC:
+    case UNDO_INSC:
+    case UNDO_REPC:
+        // Raw bytes, as for every listing line; a NUL simply ends the line.
+        *p++ = up->payload[0];
+        break;
+    case UNDO_DSTR: {
+        int shown = static_cast<int>(strnlen(up->payload, up->char_count < 19 ? up->char_count : 19));
+        *p++ = '"';
+        std::memcpy(p, up->payload, shown);
+        p += shown;
+        if (up->char_count >= 19) *p++ = '+';
+        *p++ = '"';
+        break;
+    }
+    default:
+        break;
+    }
+    *p = '\0';
+}
+
+int append_undo_listing(Buffer* listing, const Buffer* source) {
+    if (!append_line(listing, "           Line/Pos  REP   Type  Data") ||
+        !append_line(listing, "           --------  ---   ----  ----"))
+        return FALSE;
+    char text[UNDO_LISTING_LINE_SIZE];
+    int sequence = source->undo_count;
+    for (const UndoRecord* up = source->undo_list; up; up = up->next) {
+        format_undo_record(text, sequence--, up);
+        if (!append_line(listing, text)) return FALSE;
+    }
     return TRUE;
 }
