@@ -283,7 +283,12 @@ int join_line() {
     // remove: nothing is recorded, so undoing cannot add a break never deleted.
     if (!line_break_after(a)) return TRUE;
     editor.text.undo_char = LINE_BREAK;
+    // The break lies at the end of the line, wherever on it the dot is: record
+    // it there, so that undoing puts it back in its place.
+    int dot_offset = current_window->dot_offset;
+    current_window->dot_offset = a->used;
     record_undo(UNDO_DELC, 1, LINE_BREAK);
+    current_window->dot_offset = dot_offset;
     if (b == current_buffer->header) {
         free_line(a);  // an empty last line
         return TRUE;
