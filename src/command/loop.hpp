@@ -39,3 +39,5 @@ int nop(int flag, int count);
 int meta_prefix(int flag, int count);
 int ctlx_prefix(int flag, int count);
 int universal_argument(int flag, int count);
+int exit_tarnel(int flag, int count);
+int quick_exit(int flag, int count);
