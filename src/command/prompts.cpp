@@ -7,16 +7,7 @@
 
 #include "command/command_table.hpp"
 #include "command/editor_state.hpp"
-#if __has_include("command/keys.hpp")
 #include "command/keys.hpp"
-#else
-// Key input lives beside the command loop; until its header is in, its agreed names.
-KeyCode read_key();
-KeyCode read_prefixed_key();
-int key_to_char(KeyCode key);
-void key_to_text(KeyCode key, char* out);
-int echochar(int c);
-#endif
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "terminal/directory.hpp"
