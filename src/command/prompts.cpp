@@ -67,7 +67,7 @@ struct Field {
         while (*s) type(static_cast<unsigned char>(*s++));
     }
     void rub_out() {
-        if (length == 0) return;
+        if (length <= 0 || length > maximum) return;
         text[--length] = '\0';
         message_put_string("\b \b");
     }
@@ -271,6 +271,12 @@ const char* prompt_with_completion(const char* prompt, const char* default_text,
     int status;
     if (reply_from_command_line(reply, REPLY_FIELD_SIZE, &status)) return status == TRUE ? reply : nullptr;
 
+    // The default may live in the reply field itself (a caller offering an earlier reply).
+    char default_copy[REPLY_FIELD_SIZE];
+    if (default_text) {
+        copy_bounded(default_copy, default_text, REPLY_FIELD_SIZE - 1);
+        default_text = default_copy;
+    }
     write_completion_prompt(prompt, default_text, kind);
     reply[0] = '\0';
     Field field{reply, 0, maximum};

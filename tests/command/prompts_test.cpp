@@ -223,8 +223,11 @@ TEST_F(PromptTest, DefaultIsShownAndTakenForAnEmptyReply) {
     EXPECT_EQ(complete_with({'x', RETURN}, COMPLETE_BUFFER, "main"), "x");
     EXPECT_EQ(complete_with({KEY_CTRL | 'J'}, COMPLETE_BUFFER), "");
 
+    // A default taken from an earlier reply survives the field being emptied.
+    const char* earlier = complete_with({'m', 'a', 'i', 'n', RETURN}, COMPLETE_BUFFER) ? editor.prompt.reply : nullptr;
+    ASSERT_NE(earlier, nullptr);
     terminal.push_keys({RETURN});
-    EXPECT_EQ(prompt_buffer_name("Use buffer", "main", FALSE), current_buffer);
+    EXPECT_EQ(prompt_buffer_name("Use buffer", earlier, FALSE), current_buffer);
     terminal.push_keys({'n', 'e', 'w', RETURN});
     EXPECT_EQ(prompt_buffer_name("Use buffer", nullptr, FALSE), nullptr);
     terminal.push_keys({'n', 'e', 'w', RETURN});
