@@ -19,11 +19,13 @@ constexpr KeyCode RETURN_KEY = KEY_CTRL | 'M';
 constexpr KeyCode ESCAPE_KEY = KEY_CTRL | '[';
 constexpr int NAME_LIMIT = 127;  // completion never grows a name beyond this
 
-// Replies from macro text plug in here. While commands run from a command line the
-// reply is the line's next argument (get_argument / fetch_argument) and no key is read.
-// The macro language does not provide those yet, so every reply comes from the keyboard.
-bool reply_from_command_line(char* out, int size, int* status) {
-    (void)out, (void)size, (void)status;
+// MACRO TEXT plugs in here. While commands run from a command line
+// (executing_command_line) a reply is the line's next argument and no key is read:
+// prompt_string takes it with get_argument, the completion prompt with fetch_argument
+// (for_completion set). The macro language does not provide those yet, so until it
+// does every reply is typed.
+bool reply_from_command_line(char* out, int size, bool for_completion, int* status) {
+    (void)out, (void)size, (void)for_completion, (void)status;
     return false;
 }
 
@@ -202,7 +204,7 @@ int ask_yes_no(const char* prompt) {
 
 int prompt_string(const char* prompt, char* buffer, int size) {
     int status;
-    if (reply_from_command_line(buffer, size, &status)) return status;
+    if (reply_from_command_line(buffer, size, false, &status)) return status;
     if (settings.discmd)
         message_write("%s", prompt);
     else
@@ -269,7 +271,7 @@ const char* prompt_with_completion(const char* prompt, const char* default_text,
     char* reply = editor.prompt.reply;
     if (maximum > REPLY_FIELD_SIZE - 1) maximum = REPLY_FIELD_SIZE - 1;
     int status;
-    if (reply_from_command_line(reply, REPLY_FIELD_SIZE, &status)) return status == TRUE ? reply : nullptr;
+    if (reply_from_command_line(reply, REPLY_FIELD_SIZE, true, &status)) return status == TRUE ? reply : nullptr;
 
     // The default may live in the reply field itself (a caller offering an earlier reply).
     char default_copy[REPLY_FIELD_SIZE];
