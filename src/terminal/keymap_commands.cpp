@@ -16,6 +16,7 @@ int clear_buffer(Buffer* bp);
 #include "command/keys.hpp"
 #else
 KeyCode read_raw_key();
+KeyCode char_to_key(int c);
 KeyCode text_to_key(const char* text);
 void key_to_text(KeyCode key, char* out);
 int echochar(int c);
@@ -44,8 +45,10 @@ bool read_sequence(char* sequence) {
     for (;;) {
         KeyCode key = read_raw_key();
         if (!quoted) {
-            if (key == editor.command.abort_key) return false;
-            if (key == editor.command.quote_key) {
+            // Raw keys are bytes; the abort and quote keys are held as key codes.
+            KeyCode code = char_to_key(key);
+            if (code == editor.command.abort_key) return false;
+            if (code == editor.command.quote_key) {
                 quoted = true;
                 continue;
             }
