@@ -1,12 +1,9 @@
 // The terminal, the key-sequence tree, the key queue and the tty layer's state.
 #pragma once
-<<<<<<< HEAD
 #include <csignal>
 #include <cstdint>
 
-=======
 #include "terminal/directory.hpp"
->>>>>>> prompts
 #include "terminal/terminal.hpp"
 
 constexpr int SEQUENCE_POOL_SIZE = 300;
@@ -39,7 +36,6 @@ struct TtyModes {
 
 struct TerminalState {
     Terminal* term = nullptr;
-<<<<<<< HEAD
 
     SequenceNode sequence_pool[SEQUENCE_POOL_SIZE] = {};
     int sequence_nodes_used = 0;  // node 0, once handed out, heads the top-level list
@@ -65,7 +61,6 @@ struct TerminalState {
 
     // The terminal that receives the bytes of the string tputs is expanding.
     Terminal* tputs_sink = nullptr;
-=======
+
     DirectoryState directory;
->>>>>>> prompts
 };
