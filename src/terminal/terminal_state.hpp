@@ -36,6 +36,7 @@ struct TtyModes {
 
 struct TerminalState {
     Terminal* term = nullptr;
+    DirectoryState directory;
 
     SequenceNode sequence_pool[SEQUENCE_POOL_SIZE] = {};
     int sequence_nodes_used = 0;  // node 0, once handed out, heads the top-level list
@@ -61,6 +62,4 @@ struct TerminalState {
 
     // The terminal that receives the bytes of the string tputs is expanding.
     Terminal* tputs_sink = nullptr;
-
-    DirectoryState directory;
 };
