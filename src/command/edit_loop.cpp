@@ -5,10 +5,10 @@
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
+#include "command/prompts.hpp"
 #include "terminal/tty.hpp"
 
 int update(int force);
-const char* clock_hours_minutes();
 
 namespace {
 
