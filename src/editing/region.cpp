@@ -5,6 +5,7 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
+#include "editing/char_class.hpp"
 #include "editing/motion.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -158,6 +159,46 @@ int copy_region(int, int) {
     message_write("[region copied]");
     return TRUE;
 }
+
+namespace {
+
+// Changes the letters of the region in place, one REPC record per character.
+int change_region_case(bool upper) {
+    if (in_view_mode()) return refuse_in_view_mode();
+    Region region;
+    int status = get_region(&region);
+    if (status != TRUE) return status;
+    mark_changed(WINDOW_HARD);
+    Window* wp = current_window;
+    Line* saved_line = wp->dot_line;
+    int saved_offset = wp->dot_offset;
+    wp->dot_line = region.line;
+    wp->dot_offset = region.offset;
+    for (long n = region.size; n > 0; --n) {
+        Line* lp = wp->dot_line;
+        if (wp->dot_offset >= lp->used) {
+            wp->dot_line = lp->next;
+            wp->dot_offset = 0;
+            continue;
+        }
+        char* p = lp->text() + wp->dot_offset;
+        int c = static_cast<unsigned char>(*p);
+        if (upper ? is_lower(c) : is_upper(c)) {
+            editor.text.undo_char = c;
+            record_undo(UNDO_REPC, 1, c);
+            *p = static_cast<char>(upper ? to_upper(c) : to_lower(c));
+        }
+        ++wp->dot_offset;
+    }
+    wp->dot_line = saved_line;
+    wp->dot_offset = saved_offset;
+    return TRUE;
+}
+
+}  // namespace
+
+int case_region_lower(int, int) { return change_region_case(false); }
+int case_region_upper(int, int) { return change_region_case(true); }
 
 int narrow_to_region(int, int) {
     Window* wp = current_window;
