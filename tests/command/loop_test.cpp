@@ -153,7 +153,7 @@ TEST_F(Loop, BoundKeysMakeAnUndoBoundaryHooksDoNot) {
 
 TEST_F(Loop, UnboundKeysOutsideTheTextRangeAreRefused) {
     set_text("");
-    for (KeyCode key : {0x14A, 0x0A, 0x851, 0x24A}) {
+    for (KeyCode key : {0x15D, 0x0A, 0x851, 0x24A}) {
         int beeps = terminal.beeps;
         EXPECT_EQ(execute_key(key, 0, 1), FALSE);
         EXPECT_EQ(terminal.beeps, beeps + 1);
