@@ -1,5 +1,6 @@
 #include "command/editor_state.hpp"
 
+#include "files/file_io.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
 #include "windows/screen.hpp"
@@ -16,6 +17,7 @@ void free_editor_state() {
         bp = next;
     }
     free_kill_ring();
+    file_release_buffers();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;
