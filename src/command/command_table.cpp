@@ -1,12 +1,20 @@
 #include "command/command_table.hpp"
 
-#include <algorithm>
+#include <cstring>
 
 CommandFunction command_by_name(const char* name) {
-    std::string_view wanted(name);
-    auto it = std::lower_bound(command_table.begin(), command_table.end(), wanted,
-                               [](const CommandEntry& e, std::string_view n) { return std::string_view(e.name) < n; });
-    return it != command_table.end() && wanted == it->name ? it->function : nullptr;
+    int low = 0;
+    int high = command_count - 1;
+    while (low <= high) {
+        int probe = (low + high) / 2;
+        int order = std::strncmp(name, command_table[probe].name, NAME_LIMIT);
+        if (order == 0) return command_table[probe].function;
+        if (order < 0)
+            high = probe - 1;
+        else
+            low = probe + 1;
+    }
+    return nullptr;
 }
 
 const char* name_of_command(CommandFunction function) {

@@ -27,6 +27,9 @@ constexpr bool sorted_and_unique() {
 static_assert(sorted_and_unique(), "commands.def must be in byte order of the names, without repeats");
 }  // namespace command_table_check
 
+// Names are compared over at most this many characters.
+constexpr int NAME_LIMIT = 128;
+
 // The function of a command name, or null (binary search).
 CommandFunction command_by_name(const char* name);
 // The reported name of a function (its first name in table order), or null.

@@ -2,16 +2,171 @@
 
 #include <cstring>
 
+#include <climits>
+
+#include "command/bindings.hpp"
 #include "command/editor_state.hpp"
+#include "command/keys.hpp"
 #include "command/message_line.hpp"
 #include "text/allocator.hpp"
+#include "text/line.hpp"
 #include "text/undo.hpp"
+
+namespace {
+
+CommandState& cs() { return editor.command; }
+
+bool is_digit(KeyCode c) { return c >= '0' && c <= '9'; }
+
+// n * 10 + digit, held at INT_MAX instead of overflowing.
+int append_digit(int n, KeyCode digit) {
+    int d = digit - '0';
+    return n > (INT_MAX - d) / 10 ? INT_MAX : n * 10 + d;
+}
+
+void write_argument(int value) { message_write("Arg: %d", value); }
+
+// Meta digits: M-5, M-- and the plain digits that follow them.
+void gather_meta_digits(CommandKey& k) {
+    k.flag = 1;
+    int n = 0;
+    int sign = 1;
+    bool first = true;
+    KeyCode c = k.key & ~KEY_META;
+    for (;;) {
+        if (c == '-') {
+            if (!first) break;
+            sign = -1;
+        } else if (is_digit(c)) {
+            n = append_digit(n, c);
+        } else {
+            break;
+        }
+        first = false;
+        if (n == 0 && sign < 0)
+            message_write("Arg:");
+        else
+            write_argument(n * sign);
+        c = read_key();
+    }
+    k.key = c;
+    k.count = n * sign;
+}
+
+// The universal argument: 4, times 4 for each repetition, or typed digits.
+void gather_universal_argument(CommandKey& k) {
+    enum { NONE, PLUS, MINUS } state = NONE;
+    k.flag = 1;
+    int n = 4;
+    write_argument(n);
+    KeyCode c;
+    for (;;) {
+        c = read_key();
+        if (is_digit(c)) {
+            if (state == NONE) {
+                n = 0;
+                state = PLUS;
+            }
+            n = append_digit(n, c);
+        } else if (c == '-') {
+            if (state != NONE) break;
+            n = 0;
+            state = MINUS;
+        } else if (c == cs().universal_argument_key) {
+            // A product that no longer fits starts again at 1.
+            n = n > INT_MAX / 4 ? 1 : n * 4;
+        } else {
+            break;
+        }
+        write_argument(state == MINUS ? (n ? -n : -1) : n);
+    }
+    k.key = c;
+    k.count = state == MINUS ? (n ? -n : -1) : n;
+}
+
+// One self-inserted character, by the insertion rules of the buffer's modes.
+int insert_typed_char(KeyCode c, int count) {
+    return linsert(count, c);
+}
+
+// Overwrite: each typed character replaces the one at dot, except a tab that is
+// wider than one column, which is only narrowed by the insertion in front of it.
+int overwrite_typed_chars(KeyCode c, int& count) {
+    int status = TRUE;
+    while (count > 0 && current_window->dot_offset < current_window->dot_line->used) {
+        if (current_buffer->modes & MODE_REP || current_window->dot_line->text()[current_window->dot_offset] != '\t' ||
+            settings.hardtab == 0) {
+            record_undo(UNDO_CPOS, 0, 0);
+            delete_chars(1, FALSE);
+        }
+        status = insert_typed_char(c, 1);
+        --count;
+        if (status != TRUE) break;
+    }
+    return status;
+}
+
+}  // namespace
+
+CommandKey gather_argument(KeyCode key) {
+    CommandKey k{key, 0, 1};
+    if (cs().pending_prefix) {
+        k.key = add_key_prefix(key, cs().pending_prefix);
+        k.flag = cs().pending_flag;
+        k.count = cs().pending_count;
+        cs().pending_prefix = 0;
+    }
+    KeyCode plain = k.key & ~KEY_META;
+    if ((k.key & KEY_META) && (is_digit(plain) || plain == '-') && !find_binding(k.key)) gather_meta_digits(k);
+    // The key that ended the meta digits may start a universal argument afresh.
+    if (k.key == cs().universal_argument_key) gather_universal_argument(k);
+    return k;
+}
+
+int execute_key(KeyCode key, int flag, int count) {
+    if (KeyBinding* binding = find_binding(key)) {
+        // Abbreviation expansion of the word typed so far comes here.
+        if (binding->kind == BINDING_COMMAND && (binding->function == meta_prefix || binding->function == ctlx_prefix))
+            return run_binding(*binding, flag, count);
+        this_command_flags = 0;
+        int status = run_binding(*binding, flag, count);
+        last_command_flags = this_command_flags;
+        return status;
+    }
+
+    // Abbreviation word collection comes here.
+
+    // WRAP: a blank typed past $fillcol runs $wraphook first; the test needs the
+    // display column of dot from the column routines (not yet in the program).
+
+    if (key < 0x20 || key > 0xFF) {
+        term->beep();
+        message_write("[Key not bound]");
+        last_command_flags = 0;
+        return FALSE;
+    }
+    if (count <= 0) {
+        last_command_flags = 0;
+        return count == 0 ? TRUE : FALSE;
+    }
+
+    this_command_flags = 0;
+    int status = TRUE;
+    if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
+    if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
+
+    last_command_flags = this_command_flags;
+    return status;
+}
 
 int run_binding(const KeyBinding& binding, int flag, int count) {
     switch (binding.kind) {
     case BINDING_COMMAND:
         record_undo(UNDO_CMND, 0, 0);
         return binding.function(flag, count);
+    case BINDING_PROCEDURE:
+        // Stored procedures run once the macro language can run a buffer.
+        return FALSE;
     default:
         return TRUE;
     }

@@ -43,11 +43,20 @@ void move_cursor(int row, int column) {
 }
 
 void message_put_char(int c) {
+    if (c == '\b') {
+        // A backspace moves the cursor back, so the column must follow it; it is sent
+        // only where the terminal's cursor really stands on the visible part.
+        if (ms().cursor_column > 0) {
+            if (ms().cursor_column < term->columns) term->put_char(c);
+            --ms().cursor_column;
+        }
+        if (ms().lastmesg_length > 0) --ms().lastmesg_length;
+        ms().lastmesg[ms().lastmesg_length] = '\0';
+        return;
+    }
     if (ms().cursor_column + 1 < term->columns) term->put_char(c);
     ++ms().cursor_column;
-    if (c == '\b') {
-        if (ms().lastmesg_length > 0) --ms().lastmesg_length;
-    } else if (ms().lastmesg_length < static_cast<int>(sizeof ms().lastmesg) - 1) {
+    if (ms().lastmesg_length < static_cast<int>(sizeof ms().lastmesg) - 1) {
         ms().lastmesg[ms().lastmesg_length++] = static_cast<char>(c);
     }
     ms().lastmesg[ms().lastmesg_length] = '\0';
@@ -102,9 +111,11 @@ void message_write(const char* format, ...) {
         case 'x':
             put_unsigned(static_cast<unsigned>(va_arg(args, int)), 16);
             break;
-        case 's':
-            message_put_string(va_arg(args, const char*));
+        case 's': {
+            const char* text = va_arg(args, const char*);
+            if (text) message_put_string(text);
             break;
+        }
         case 'f': {
             int hundredths = va_arg(args, int);
             put_decimal(hundredths / 100);
@@ -128,4 +139,15 @@ void message_force(const char* text) {
     settings.discmd = 1;
     message_write("%s", text);
     settings.discmd = saved;
+}
+
+void command_echo(const char* text) {
+    if (settings.discmd) message_put_string(text);
+}
+
+void set_lastmesg(const char* text) {
+    int n = 0;
+    for (; text[n] && n < static_cast<int>(sizeof ms().lastmesg) - 1; ++n) ms().lastmesg[n] = text[n];
+    ms().lastmesg[n] = '\0';
+    ms().lastmesg_length = n;
 }

@@ -1,7 +1,10 @@
 // The message line: the formatter and its low-level output.
 #pragma once
 
+// Moves the terminal cursor unless it is known to be there already.
 void move_cursor(int row, int column);
+// Writes c on the message line (never into its last column) and records it in
+// $lastmesg; a backspace takes back the last recorded character.
 void message_put_char(int c);
 void message_put_string(const char* text);
 void message_erase();
@@ -9,3 +12,7 @@ void message_erase();
 void message_write(const char* format, ...);
 // Writes the text literally, even while $discmd is off.
 void message_force(const char* text);
+// Writes text with message_put_char while $discmd is on (echoes of commands' keys).
+void command_echo(const char* text);
+// Replaces $lastmesg (at most 127 characters are kept).
+void set_lastmesg(const char* text);

@@ -1,5 +1,10 @@
 // Mutable state of prompts and completion.
 #pragma once
 
+// Room for the longest reply any caller asks for (file names: 256) and its NUL.
+constexpr int REPLY_FIELD_SIZE = 257;
+
 struct PromptState {
+    char reply[REPLY_FIELD_SIZE] = "";  // the field the completion prompt collects its reply in
+    char clock[6] = "";                 // the last result of clock_hours_minutes
 };

@@ -1,5 +1,7 @@
 // Mutable state of the editing commands and character classes.
 #pragma once
+#include "editing/char_class.hpp"
 
 struct EditingState {
+    CharClassState char_class;
 };

@@ -23,6 +23,7 @@ struct Settings {
     int hjump = 1;
     int hscrlbar = 1;
     int hscroll = 1;
+    int isterm = 0x15B;  // ^[: ends an incremental search
     char lterm[128] = "";
     int mmove = 1;
     int modeflag = 1;
@@ -40,6 +41,7 @@ struct Settings {
     int ssave = 1;
     int sscroll = 0;
     int status = 1;
+    int sterm = 0x15B;  // ^[: ends a string prompt
     int timeflag = 0;
     int undoflag = 1;
     int vscrlbar = 1;

@@ -1,7 +1,65 @@
-// The terminal the editor talks to.
+// The terminal, the key-sequence tree, the key queue and the tty layer's state.
 #pragma once
+#include <csignal>
+#include <cstdint>
+
+#include "terminal/directory.hpp"
 #include "terminal/terminal.hpp"
+
+constexpr int SEQUENCE_POOL_SIZE = 300;
+constexpr int KEY_QUEUE_SIZE = 64;
+constexpr int NO_NODE = -1;
+
+// One character of a stored key sequence. Links are pool indices rather than
+// pointers so that the state stays valid when the aggregate is copied or reset.
+struct SequenceNode {
+    int16_t next = NO_NODE;   // next node at the same depth
+    int16_t child = NO_NODE;  // first node one character deeper; none: the sequence ends here
+    unsigned char character = 0;
+    KeyCode key = 0;
+};
+
+// Where the key-sequence reader takes its bytes from; null in the state means the tty.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual int read_byte() = 0;        // blocking
+    virtual int read_byte_timed() = 0;  // 255 when nothing arrives within half a second
+};
+
+// The saved and raw tty attributes, held as opaque bytes so that the system's
+// terminal-control macros stay out of every file that sees the editor state
+// (tty.cpp checks that a termios fits).
+struct TtyModes {
+    alignas(8) unsigned char bytes[256] = {};
+};
 
 struct TerminalState {
     Terminal* term = nullptr;
+    DirectoryState directory;
+
+    SequenceNode sequence_pool[SEQUENCE_POOL_SIZE] = {};
+    int sequence_nodes_used = 0;  // node 0, once handed out, heads the top-level list
+    bool sequence_start[256] = {};
+    ByteSource* byte_source = nullptr;
+
+    KeyCode key_queue[KEY_QUEUE_SIZE] = {};
+    int key_queue_read = 0;
+    int key_queue_write = 0;
+
+    int input_fd = 0;   // the tty's keyboard side
+    int output_fd = 1;  // where the initialisation string goes when the tty is closed
+    bool tty_is_open = false;
+    TtyModes saved_modes;
+    TtyModes raw_modes;
+    char init_string[256] = "";  // the "is" string, written when the tty is closed
+    char os_name[8] = "";        // $os
+    char clock_text[32] = "";
+
+    // Set by signal handlers only; acted on by the main flow.
+    volatile std::sig_atomic_t window_size_changed = 0;
+    volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM
+
+    // The terminal that receives the bytes of the string tputs is expanding.
+    Terminal* tputs_sink = nullptr;
 };

@@ -33,8 +33,11 @@ bool reclaim_undo_memory() {
     for (;;) {
         Buffer* bp = least_recent_buffer();
         if (!bp) return false;
-        if (bp->undo_count == 0) {
-            bp->last_use = 0;  // not chosen again until it becomes current
+        if (bp->undo_count == 0 || !bp->undo_list) {
+            // Not chosen again until it becomes current. The list is tested too:
+            // a count out of step with it must not make this loop spin.
+            bp->undo_count = 0;
+            bp->last_use = 0;
             continue;
         }
         discard_oldest_undo(bp);

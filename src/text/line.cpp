@@ -36,6 +36,24 @@ void move_marks(Window* wp, Line* old_line, Line* new_line, F f) {
         }
 }
 
+// Whether a line break follows the line: true between two lines and for an
+// empty last line, whose removal takes the final break with it.
+bool line_break_after(Line* lp) {
+    Line* header = current_buffer->header;
+    return lp != header && (lp->next != header || lp->used == 0);
+}
+
+// The buffer whose ring holds lp. Usually the current one, but clearing a
+// buffer frees the lines of a buffer no window shows; a neighbouring header
+// identifies it cheaply, and the ring mutators cope with a line of unknown place.
+Buffer* owner_of(Line* lp) {
+    auto next_to_header = [lp](Buffer* bp) { return lp->prev == bp->header || lp->next == bp->header; };
+    if (next_to_header(current_buffer)) return current_buffer;
+    for (Buffer* bp = buffer_list; bp; bp = bp->next)
+        if (next_to_header(bp)) return bp;
+    return current_buffer;
+}
+
 void remove_from_line(Line* lp, int start, int n) {
     std::memmove(lp->text() + start, lp->text() + start + n, lp->used - start - n);
     lp->used -= n;
@@ -76,7 +94,7 @@ void free_line(Line* lp) {
         for (int i = 0; i < MARK_COUNT; ++i)
             if (bp->mark_line[i] == lp) bp->mark_line[i] = next, bp->mark_offset[i] = 0;
     }
-    unlink_line(current_buffer, lp);
+    unlink_line(owner_of(lp), lp);
     std::free(lp);
 }
 
@@ -91,24 +109,21 @@ void mark_changed(int window_flags) {
     });
 }
 
-int linsert(int count, int c) {
-    if (in_view_mode()) return refuse_in_view_mode();
-    if (count == 0) return TRUE;
-    if (count < 0) return FALSE;
-    editor.text.undo_char = c;
-    record_undo(UNDO_INSC, count, c);
-    mark_changed(WINDOW_EDIT);
+namespace {
 
+// Puts count bytes at the dot: copies of c, or the bytes themselves when given.
+// Undo is recorded by the callers.
+int insert_at_dot(int count, int c, const char* bytes) {
     Line* lp = current_window->dot_line;
+    auto fill = [&](char* at) {
+        if (bytes) std::memcpy(at, bytes, count);
+        else std::memset(at, c, count);
+    };
     if (lp == current_buffer->header) {
-        if (current_window->dot_offset != 0) {
-            message_write("bug: linsert");
-            return FALSE;
-        }
         Line* nl = allocate_line(rounded_capacity(count));
         if (!nl) return FALSE;
         nl->used = count;
-        std::memset(nl->text(), c, count);
+        fill(nl->text());
         link_line_before(current_buffer, lp, nl);
         current_window->dot_line = nl;
         current_window->dot_offset = count;
@@ -128,8 +143,9 @@ int linsert(int count, int c) {
         std::memmove(lp->text() + o + count, lp->text() + o, lp->used - o);
         lp->used += count;
     }
-    std::memset(target->text() + o, c, count);
+    fill(target->text() + o);
 
+    // Another window's dot and every mark exactly at o stay in front of the text.
     auto shift = [o, count](int offset) { return offset > o ? offset + count : offset; };
     for_each_window([&](Window* wp) {
         if (wp->top_line == lp) wp->top_line = target;
@@ -141,6 +157,38 @@ int linsert(int count, int c) {
     });
     if (target != lp) std::free(lp);
     return TRUE;
+}
+
+// Only the end of the buffer (the header) may be entered at offset 0 alone.
+bool dot_is_insertable() {
+    if (current_window->dot_line == current_buffer->header && current_window->dot_offset != 0) {
+        message_write("bug: linsert");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int linsert(int count, int c) {
+    if (in_view_mode()) return refuse_in_view_mode();
+    if (count == 0) return TRUE;
+    if (count < 0) return FALSE;
+    // Checked before anything is recorded, so the trap changes nothing.
+    if (!dot_is_insertable()) return FALSE;
+    editor.text.undo_char = c;
+    record_undo(UNDO_INSC, count, c);
+    mark_changed(WINDOW_EDIT);
+    return insert_at_dot(count, c, nullptr);
+}
+
+int insert_bytes(const char* bytes, int count) {
+    if (in_view_mode()) return refuse_in_view_mode();
+    if (count <= 0) return count == 0 ? TRUE : FALSE;
+    if (!dot_is_insertable()) return FALSE;
+    record_undo(UNDO_ISTR, count, 0);
+    mark_changed(WINDOW_EDIT);
+    return insert_at_dot(count, 0, bytes);
 }
 
 int insert_newline() {
@@ -182,8 +230,9 @@ int delete_chars(long count, int kill) {
         long n = count < lp->used - o ? count : lp->used - o;
         if (n == 0) {
             mark_changed(WINDOW_HARD);
+            bool removes_break = line_break_after(lp);
             if (!join_line()) return FALSE;
-            if (kill && !kill_append(LINE_BREAK)) return FALSE;
+            if (kill && removes_break && !kill_append(LINE_BREAK)) return FALSE;
             --count;
             continue;
         }
@@ -204,8 +253,9 @@ int delete_chars(long count, int kill) {
             mark_changed(WINDOW_HARD);
             wp->dot_line = lp->prev;
             wp->dot_offset = lp->prev->used;
+            bool removes_break = line_break_after(lp->prev);
             if (!join_line()) return FALSE;
-            if (kill && !kill_prepend(LINE_BREAK)) return FALSE;
+            if (kill && removes_break && !kill_prepend(LINE_BREAK)) return FALSE;
             ++count;
             continue;
         }
@@ -227,13 +277,20 @@ int delete_chars(long count, int kill) {
 
 int join_line() {
     if (in_view_mode()) return refuse_in_view_mode();
-    editor.text.undo_char = LINE_BREAK;
-    record_undo(UNDO_DELC, 1, LINE_BREAK);
-
     Line* a = current_window->dot_line;
     Line* b = a->next;
+    // After a non-empty last line (and at the end) there is no line break to
+    // remove: nothing is recorded, so undoing cannot add a break never deleted.
+    if (!line_break_after(a)) return TRUE;
+    editor.text.undo_char = LINE_BREAK;
+    // The break lies at the end of the line, wherever on it the dot is: record
+    // it there, so that undoing puts it back in its place.
+    int dot_offset = current_window->dot_offset;
+    current_window->dot_offset = a->used;
+    record_undo(UNDO_DELC, 1, LINE_BREAK);
+    current_window->dot_offset = dot_offset;
     if (b == current_buffer->header) {
-        if (a->used == 0 && a != current_buffer->header) free_line(a);
+        free_line(a);  // an empty last line
         return TRUE;
     }
     int a_used = a->used;
@@ -269,6 +326,7 @@ int join_line() {
 
 int insert_text(const char* text) {
     if (!text || !*text) return TRUE;
+    if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
     record_undo(UNDO_ISTR, static_cast<int>(std::strlen(text)), 0);
     int saved = undo_suspended;
     undo_suspended = 1;

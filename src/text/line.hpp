@@ -8,6 +8,9 @@ Line* allocate_line(int size);
 void free_line(Line* lp);
 void mark_changed(int window_flags);
 int linsert(int count, int c);
+// Inserts count bytes at the dot as they are (a carriage return among them is
+// kept as a byte, not made a line break); one ISTR undo record.
+int insert_bytes(const char* bytes, int count);
 int insert_newline();
 int delete_chars(long count, int kill);
 int join_line();

@@ -1,101 +1,155 @@
 #include "text/line_number.hpp"
 
+#include <cstdlib>
+
 #include "text/records.hpp"
 
 namespace {
 
-void remember(Buffer* bp, Line* lp, int number) { bp->line_cache = {lp, number}; }
+using Cache = LineNumberCache;
 
-// Counts from the first line: the slow path, used only when nothing is cached.
-int count_from_start(Buffer* bp, Line* lp) {
-    int n = 1;
-    for (Line* p = bp->header->next; p != bp->header; p = p->next, ++n)
-        if (p == lp) return n;
-    return n;  // the header, or a line not in the buffer
+void clear_entries(Cache& c) {
+    for (int i = 0; i < Cache::SLOTS; ++i) c.line[i] = nullptr;
+}
+
+// Puts (lp, number) in front, dropping lp's older entry or else the oldest one.
+void remember(Buffer* bp, Line* lp, int number) {
+    Cache& c = bp->line_cache;
+    int i = 0;
+    while (i < Cache::SLOTS - 1 && c.line[i] != lp) ++i;
+    for (; i > 0; --i) {
+        c.line[i] = c.line[i - 1];
+        c.number[i] = c.number[i - 1];
+    }
+    c.line[0] = lp;
+    c.number[0] = number;
+}
+
+// The cached number of lp, or 0.
+int cached_number(const Cache& c, const Line* lp) {
+    if (!lp) return 0;
+    for (int i = 0; i < Cache::SLOTS; ++i)
+        if (c.line[i] == lp) return c.number[i];
+    return 0;
+}
+
+// Lines in the ring; counted once when unknown (after a splice of whole chains).
+int line_count(Buffer* bp) {
+    Cache& c = bp->line_cache;
+    if (bp->header->next == bp->header) {
+        // An emptied ring is recognised whoever emptied it.
+        clear_entries(c);
+        c.line_count = 0;
+    } else if (c.line_count < 0) {
+        int n = 0;
+        for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) ++n;
+        c.line_count = n;
+    }
+    return c.line_count;
+}
+
+// The number lp has (or, for a line about to be linked before `at`, will have)
+// when a cached line or the header next to it proves where it is; 0 otherwise.
+int known_number(Buffer* bp, Line* lp) {
+    const Cache& c = bp->line_cache;
+    if (int n = cached_number(c, lp)) return n;
+    if (lp->prev == bp->header) return 1;
+    if (int n = cached_number(c, lp->prev)) return n + 1;
+    if (lp->next == bp->header && c.line_count >= 0) return c.line_count;
+    if (int n = cached_number(c, lp->next)) return n - 1;
+    return 0;
+}
+
+void shift_entries_from(Cache& c, int first, int delta) {
+    for (int i = 0; i < Cache::SLOTS; ++i)
+        if (c.line[i] && c.number[i] >= first) c.number[i] += delta;
 }
 
 }  // namespace
 
 int line_number_of(Buffer* bp, Line* lp) {
     Line* header = bp->header;
-    Line* cached = bp->line_cache.line;
-    if (lp == cached) return bp->line_cache.number;
-    if (!cached) {
-        int n = count_from_start(bp, lp);
+    int count = line_count(bp);
+    if (lp == header) return count + 1;
+    Cache& c = bp->line_cache;
+    if (int n = cached_number(c, lp)) {
         remember(bp, lp, n);
         return n;
     }
-    // Walk outwards from the line: backwards until the cached line or the
-    // header (whose distance gives the number), forwards until the cached line.
+    // Walk outwards from the line until a cached line or the header is met on
+    // either side: the cost is the distance to the nearest known line.
     Line* back = lp;
     Line* forward = lp;
-    bool forward_open = lp != header;
-    for (int k = 1;; ++k) {
+    int number = 0;
+    for (int k = 1; back || forward; ++k) {
         if (back) {
             back = back->prev;
-            if (back == cached && back != header) {
-                remember(bp, lp, bp->line_cache.number + k);
-                return bp->line_cache.number + k;
-            }
-            if (back == header) {
-                if (lp == header) {
-                    // Walked the whole ring backwards without meeting the cache.
-                    int n = k;
-                    remember(bp, lp, n);
-                    return n;
-                }
-                remember(bp, lp, k);
-                return k;
-            }
-            if (back == lp || !back) back = nullptr;  // not in this buffer's ring
+            if (back == header) number = k;
+            else if (int n = cached_number(c, back)) number = n + k;
+            else if (!back || back == lp) back = nullptr;  // not on this ring
+            if (number) break;
         }
-        if (forward_open) {
+        if (forward) {
             forward = forward->next;
-            if (forward == cached) {
-                remember(bp, lp, bp->line_cache.number - k);
-                return bp->line_cache.number - k;
-            }
-            if (forward == header || !forward || forward == lp) forward_open = false;
+            if (forward == header) number = count + 1 - k;
+            else if (int n = cached_number(c, forward)) number = n - k;
+            else if (!forward || forward == lp) forward = nullptr;
+            if (number) break;
         }
-        if (!back && !forward_open) return line_number_of(bp, header);
     }
+    if (!number) return count + 1;  // a line of no ring of this buffer
+    remember(bp, lp, number);
+    return number;
 }
 
 Line* line_at_number(Buffer* bp, int n) {
     Line* header = bp->header;
+    int count = line_count(bp);
     if (n < 1) n = 1;
-    const LineNumberCache& c = bp->line_cache;
+    if (n > count) return header;
+    // Start from the nearest known line: the first, the last or a cached one.
     Line* lp = header->next;
     int at = 1;
-    if (c.line && n >= c.number) {
-        lp = c.line;
-        at = c.number;
-    } else if (c.line && c.number - n < n - 1) {
-        lp = c.line;
-        for (at = c.number; at > n; --at) lp = lp->prev;
-    }
-    while (at < n && lp != header) lp = lp->next, ++at;
-    remember(bp, lp, at);
+    if (count - n < n - 1) lp = header->prev, at = count;
+    const Cache& c = bp->line_cache;
+    for (int i = 0; i < Cache::SLOTS; ++i)
+        if (c.line[i] && std::abs(c.number[i] - n) < std::abs(at - n)) lp = c.line[i], at = c.number[i];
+    for (; at < n; ++at) lp = lp->next;
+    for (; at > n; --at) lp = lp->prev;
+    remember(bp, lp, n);
     return lp;
 }
 
 void link_line_before(Buffer* bp, Line* at, Line* lp) {
+    Cache& c = bp->line_cache;
+    int count = line_count(bp);
+    int k = at == bp->header ? count + 1 : known_number(bp, at);
     lp->next = at;
     lp->prev = at->prev;
     at->prev->next = lp;
     at->prev = lp;
-    LineNumberCache& c = bp->line_cache;
-    if (c.line == at) c.line = lp;  // lp takes at's number; at moves down one
-    else if (at != bp->header && c.line != lp->prev) c = {};
+    if (k) shift_entries_from(c, k, 1);
+    else clear_entries(c);
+    // Callers always link into the buffer they name, so the count stays exact.
+    ++c.line_count;
 }
 
 void unlink_line(Buffer* bp, Line* lp) {
-    LineNumberCache& c = bp->line_cache;
-    if (c.line == lp) c.line = lp->next;  // the next line takes its number
-    else if (c.line == lp->next) --c.number;
-    else if (c.line != lp->prev) c = {};
+    Cache& c = bp->line_cache;
+    line_count(bp);
+    int k = known_number(bp, lp);
     lp->prev->next = lp->next;
     lp->next->prev = lp->prev;
+    if (k) {
+        for (int i = 0; i < Cache::SLOTS; ++i)
+            if (c.line[i] == lp) c.line[i] = nullptr;
+        shift_entries_from(c, k + 1, -1);
+        --c.line_count;
+    } else {
+        // Nothing proves the line was on this ring (free_line may be handed a
+        // line of another buffer): recount later rather than guess.
+        invalidate_line_numbers(bp);
+    }
 }
 
 void replace_line(Buffer* bp, Line* old_line, Line* new_line) {
@@ -103,7 +157,12 @@ void replace_line(Buffer* bp, Line* old_line, Line* new_line) {
     new_line->prev = old_line->prev;
     old_line->prev->next = new_line;
     old_line->next->prev = new_line;
-    if (bp->line_cache.line == old_line) bp->line_cache.line = new_line;
+    Cache& c = bp->line_cache;
+    for (int i = 0; i < Cache::SLOTS; ++i)
+        if (c.line[i] == old_line) c.line[i] = new_line;
 }
 
-void invalidate_line_numbers(Buffer* bp) { bp->line_cache = {}; }
+void invalidate_line_numbers(Buffer* bp) {
+    clear_entries(bp->line_cache);
+    bp->line_cache.line_count = -1;
+}

@@ -45,10 +45,14 @@ inline constexpr const char mode_letters[] = "WCSEVOMYARB";
 constexpr int NAME_SIZE = 128;       // buffer names, keys, patterns: 127 characters
 constexpr int FILE_NAME_SIZE = 256;  // file names: 255 characters
 
-// Where line_number_of last found a line; kept exact by the line primitives.
+// Lines whose numbers line_number_of found lately, most recent first, and the
+// number of lines in the ring (-1 when unknown). Kept exact by the ring mutators
+// of line_number.hpp, so asking for a number near a known line is cheap.
 struct LineNumberCache {
-    Line* line = nullptr;
-    int32_t number = 0;
+    static constexpr int SLOTS = 4;
+    Line* line[SLOTS] = {};
+    int32_t number[SLOTS] = {};
+    int32_t line_count = 0;
 };
 
 struct Buffer {

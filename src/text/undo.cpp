@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "command/editor_state.hpp"
@@ -48,11 +49,28 @@ void record_undo(int kind, int count, int data, const char* text) {
     bp->undo_list = up;
 }
 
+namespace {
+
+// Re-inserts count line breaks, or count copies of a character.
+int reinsert(int count, int c) {
+    if (c != LINE_BREAK) return linsert(count, c);
+    int status = TRUE;
+    for (int i = 0; i < count; ++i) status = insert_newline();
+    return status;
+}
+
+}  // namespace
+
 int undo_one() {
     if (settings.undoflag == 0) return FALSE;
     Buffer* bp = current_window->buffer;
     UndoRecord* up = bp->undo_list;
     if (!up) return FALSE;
+    // Taken off the list before the replay: an allocation during the replay may
+    // reclaim undo records and must not free this one under our feet.
+    bp->undo_list = up->next;
+    --bp->undo_count;
+    int saved_suspended = undo_suspended;
     undo_suspended = 1;
     Window* wp = current_window;
     Line* lp = line_at_number(bp, up->line_number);
@@ -72,31 +90,22 @@ int undo_one() {
         status = delete_chars(up->char_count, FALSE);
         break;
     case UNDO_DSTR:
-        status = TRUE;
-        // Deleted text lay within one line: every byte goes back as it was, NULs included.
-        for (int i = 0; i < up->char_count && status == TRUE; ++i)
-            status = linsert(1, static_cast<unsigned char>(up->payload[i]));
+        // The deleted text lay within one line: every byte goes back as it was,
+        // NULs and carriage returns included.
+        status = insert_bytes(up->payload, up->char_count);
         break;
     case UNDO_REPC:
         status = delete_chars(1, FALSE);
-        if (status == TRUE) status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+        if (status == TRUE) status = reinsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
         break;
     case UNDO_DELC:
-        if (up->payload[0] == LINE_BREAK) {
-            status = TRUE;
-            for (int i = 0; i < up->char_count; ++i) status = insert_newline();
-        } else {
-            status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
-        }
+        status = reinsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
         break;
     default:
         status = FALSE;
     }
-    // The replay may have grown or moved lines; the record is freed after it.
-    bp->undo_list = up->next;
-    --bp->undo_count;
     std::free(up);
-    undo_suspended = 0;
+    undo_suspended = saved_suspended;
     return status;
 }
 
@@ -137,5 +146,46 @@ void discard_oldest_undo(Buffer* bp) {
 int delete_undos(int flag, int count) {
     (void)flag, (void)count;
     discard_undo(current_buffer);
+    return TRUE;
+}
+
+void format_undo_record(char* out, int sequence, const UndoRecord* up) {
+    static constexpr const char* names[] = {"CMND", "DELC", "INSC", "DSTR", "ISTR", "REPC", "CPOS"};
+    const char* name = up->kind >= UNDO_CMND && up->kind <= UNDO_CPOS ? names[up->kind - 1] : "????";
+    int n = std::snprintf(out, UNDO_LISTING_LINE_SIZE, "%7d %7d/%-6d %-3d %s  ", sequence, up->line_number,
+                          up->line_offset, up->char_count, name);
+    char* p = out + n;
+    switch (up->kind) {
+    case UNDO_DELC:
+    case UNDO_INSC:
+    case UNDO_REPC:
+        // Raw bytes, as for every listing line; a NUL simply ends the line.
+        *p++ = up->payload[0];
+        break;
+    case UNDO_DSTR: {
+        int shown = static_cast<int>(strnlen(up->payload, up->char_count < 19 ? up->char_count : 19));
+        *p++ = '"';
+        std::memcpy(p, up->payload, shown);
+        p += shown;
+        if (up->char_count >= 19) *p++ = '+';
+        *p++ = '"';
+        break;
+    }
+    default:
+        break;
+    }
+    *p = '\0';
+}
+
+int append_undo_listing(Buffer* listing, const Buffer* source) {
+    if (!append_line(listing, "           Line/Pos  REP   Type  Data") ||
+        !append_line(listing, "           --------  ---   ----  ----"))
+        return FALSE;
+    char text[UNDO_LISTING_LINE_SIZE];
+    int sequence = source->undo_count;
+    for (const UndoRecord* up = source->undo_list; up; up = up->next) {
+        format_undo_record(text, sequence--, up);
+        if (!append_line(listing, text)) return FALSE;
+    }
     return TRUE;
 }

@@ -32,6 +32,12 @@ void discard_all_undo();
 // Frees the oldest record of a buffer (the allocator's reclaiming step).
 void discard_oldest_undo(Buffer* bp);
 
+// The "[Undos]" listing: heading lines, then one line per record of source,
+// newest first, numbered down from its undo_count.
+constexpr int UNDO_LISTING_LINE_SIZE = 128;
+void format_undo_record(char* out, int sequence, const UndoRecord* up);
+int append_undo_listing(Buffer* listing, const Buffer* source);
+
 int undo(int flag, int count);
 int delete_undos(int flag, int count);
 int list_undos(int flag, int count);

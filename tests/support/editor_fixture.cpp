@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "command/bindings.hpp"
+#include "command/startup.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -10,10 +12,8 @@
 
 void EditorTest::SetUp() {
     reset_editor(terminal);
-    Buffer* bp = find_buffer("main", TRUE, 0);
-    Screen* sp = create_screen("MAIN", bp);
-    current_buffer = bp;
-    window_list = current_window = sp->first_window;
+    init_bindings();
+    init_buffers_and_screen("main");
 }
 
 void EditorTest::TearDown() { free_editor_state(); }

@@ -1,18 +1,288 @@
 #include "text/line.hpp"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "editor_fixture.hpp"
+#include "text/buffer.hpp"
+#include "text/kill_ring.hpp"
 #include "text/undo.hpp"
+#include "text_helpers.hpp"
 
 namespace {
 
 class LineTest : public EditorTest {};
 
+using Pos = std::pair<int, int>;
+
+struct FixupCase {
+    const char* name;
+    const char* text;
+    Pos dot;
+    std::function<int()> op;
+    const char* expected_text;
+    Pos expected_dot;
+    std::vector<std::pair<Pos, Pos>> others;  // (before, after) of other windows' dots and of marks
+};
+
+// Every other position is held twice: as the dot of an extra window (on the
+// first screen or on a second one, alternately) and as a mark of the current window.
+TEST_F(LineTest, PrimitivesMoveEveryDotAndMarkOnEveryScreen) {
+    const std::vector<FixupCase> cases = {
+        {"insert", "abcdef\nghi", {1, 2}, [] { return linsert(2, 'X'); }, "abXXcdef\nghi", {1, 4},
+         {{{1, 2}, {1, 2}}, {{1, 3}, {1, 5}}, {{1, 0}, {1, 0}}, {{1, 6}, {1, 8}}, {{2, 1}, {2, 1}}}},
+        {"split", "abcdef\nghi", {1, 2}, [] { return insert_newline(); }, "ab\ncdef\nghi", {2, 0},
+         {{{1, 1}, {1, 1}}, {{1, 2}, {2, 0}}, {{1, 5}, {2, 3}}, {{2, 1}, {3, 1}}}},
+        {"split at 0", "abcdef\nghi", {1, 0}, [] { return insert_newline(); }, "\nabcdef\nghi", {2, 0},
+         {{{1, 0}, {2, 0}}, {{1, 6}, {2, 6}}}},
+        {"delete forward", "abcdef\nghi", {1, 1}, [] { return delete_chars(3, FALSE); }, "aef\nghi", {1, 1},
+         {{{1, 1}, {1, 1}}, {{1, 2}, {1, 1}}, {{1, 4}, {1, 1}}, {{1, 5}, {1, 2}}, {{2, 2}, {2, 2}}}},
+        {"delete backward", "abcdef\nghi", {1, 4}, [] { return delete_chars(-3, FALSE); }, "aef\nghi", {1, 1},
+         {{{1, 0}, {1, 0}}, {{1, 1}, {1, 1}}, {{1, 3}, {1, 1}}, {{1, 4}, {1, 1}}, {{1, 6}, {1, 3}}}},
+        {"delete forward over a break", "abcdef\nghi", {1, 6}, [] { return delete_chars(2, FALSE); },
+         "abcdefhi", {1, 6}, {{{2, 0}, {1, 6}}, {{2, 1}, {1, 6}}, {{2, 2}, {1, 7}}, {{1, 3}, {1, 3}}}},
+        {"delete backward over a break", "abcdef\nghi", {2, 0}, [] { return delete_chars(-2, FALSE); },
+         "abcdeghi", {1, 5}, {{{2, 0}, {1, 5}}, {{2, 2}, {1, 7}}, {{1, 4}, {1, 4}}, {{1, 6}, {1, 5}}}},
+        {"join", "abcdef\nghi\njk", {1, 6}, [] { return join_line(); }, "abcdefghi\njk", {1, 6},
+         {{{2, 0}, {1, 6}}, {{2, 3}, {1, 9}}, {{1, 2}, {1, 2}}, {{3, 1}, {2, 1}}}},
+        {"remove an empty last line", "ab\n", {2, 0}, [] { return delete_chars(1, FALSE); }, "ab", {2, 0},
+         {{{2, 0}, {2, 0}}, {{1, 1}, {1, 1}}}},
+    };
+    for (const FixupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        set_text(c.text);
+        Screen* second = add_screen();
+        std::vector<Window*> windows;
+        for (size_t i = 0; i < c.others.size(); ++i) {
+            Pos p = c.others[i].first;
+            Window* wp = add_window(i % 2 ? second : current_screen, current_buffer, line(p.first), p.second);
+            windows.push_back(wp);
+            current_window->mark_line[i] = line(p.first);
+            current_window->mark_offset[i] = p.second;
+        }
+        put_dot(c.dot.first, c.dot.second);
+
+        ASSERT_EQ(c.op(), TRUE);
+        EXPECT_EQ(buffer_text(), c.expected_text);
+        EXPECT_EQ(dot(), c.expected_dot);
+        for (size_t i = 0; i < c.others.size(); ++i) {
+            SCOPED_TRACE(i);
+            Pos want = c.others[i].second;
+            EXPECT_EQ(where(current_buffer, windows[i]->dot_line, windows[i]->dot_offset), want);
+            EXPECT_EQ(where(current_buffer, current_window->mark_line[i], current_window->mark_offset[i]), want);
+        }
+        expect_positions_valid();
+    }
+}
+
+TEST_F(LineTest, TopLinesFollowSplitJoinAndFreedLines) {
+    set_text("abcdef\nghi\n");
+    Screen* second = add_screen();
+    Window* on_first = add_window(second, current_buffer, line(1), 0);
+    Window* on_second = add_window(second, current_buffer, line(2), 0);
+    Window* on_last = add_window(current_screen, current_buffer, line(3), 0);
+
+    put_dot(1, 3);
+    ASSERT_EQ(insert_newline(), TRUE);  // the new line in front holds "abc"
+    EXPECT_EQ(on_first->top_line, line(1));
+    put_dot(2, 3);
+    ASSERT_EQ(join_line(), TRUE);  // "def" and "ghi" do not fit in place: a new line replaces both
+    EXPECT_EQ(on_second->top_line, line(2));
+    EXPECT_EQ(buffer_text(), "abc\ndefghi\n");
+    put_dot(3, 0);
+    ASSERT_EQ(delete_chars(1, FALSE), TRUE);  // frees the empty last line
+    EXPECT_EQ(on_last->top_line, current_buffer->header);
+    expect_positions_valid();
+}
+
+TEST_F(LineTest, JoinIntoSpareCapacityKeepsTheFirstLine) {
+    set_text("ab\ncd");
+    put_dot(1, 2);
+    ASSERT_EQ(linsert(1, 'x'), TRUE);  // grows line 1 to 16 bytes
+    ASSERT_EQ(delete_chars(-1, FALSE), TRUE);
+    Line* first = line(1);
+    Window* other = add_window(current_screen, current_buffer, line(2), 1);
+    other->top_line = line(2);
+    ASSERT_EQ(join_line(), TRUE);
+    EXPECT_EQ(line(1), first);
+    EXPECT_EQ(buffer_text(), "abcd");
+    EXPECT_EQ(where(current_buffer, other->dot_line, other->dot_offset), Pos(1, 3));
+    EXPECT_EQ(other->top_line, first);
+}
+
+TEST_F(LineTest, FreeingALineMovesSavedPositionsOfHiddenBuffers) {
+    Buffer* hidden = find_buffer("hidden", TRUE, 0);
+    Buffer* main_buffer = current_buffer;
+    current_buffer = hidden;  // append_line and free_line work on any buffer
+    ASSERT_EQ(append_line(hidden, "one"), TRUE);
+    ASSERT_EQ(append_line(hidden, "two"), TRUE);
+    current_buffer = main_buffer;
+    Line* one = hidden->header->next;
+    EXPECT_EQ(hidden->dot_line, one);  // the first appended line replaced the header
+    EXPECT_EQ(one->allocated, 3);
+    hidden->dot_offset = 2;
+    hidden->mark_line[5] = one;
+    hidden->mark_offset[5] = 1;
+
+    free_line(one);
+    EXPECT_EQ(hidden->dot_line, hidden->header->next);
+    EXPECT_EQ(hidden->dot_offset, 0);
+    EXPECT_EQ(hidden->mark_line[5], hidden->header->next);
+    EXPECT_EQ(hidden->mark_offset[5], 0);
+    EXPECT_EQ(line_number_of(hidden, hidden->header), 2);
+    EXPECT_EQ(buffer_text(hidden), "two");
+}
+
 TEST_F(LineTest, TypingAtEndOfBufferMakesLastLineOfCapacity16) {
     ASSERT_EQ(linsert(1, 'a'), TRUE);
     Line* lp = current_buffer->header->next;
     EXPECT_EQ(lp->allocated, 16);
+    EXPECT_EQ(lp->used, 1);
     EXPECT_EQ(current_window->dot_line, lp);
     EXPECT_EQ(buffer_text(), "a");
+    ASSERT_EQ(linsert(15, 'b'), TRUE);
+    EXPECT_EQ(current_buffer->header->next, lp);  // still fits in place
+    ASSERT_EQ(linsert(1, 'c'), TRUE);
+    EXPECT_EQ(current_buffer->header->next->allocated, 32);
+}
+
+TEST_F(LineTest, SplitAtStartKeepsTheDotOnTheSameLineObject) {
+    set_text("abc");
+    Line* lp = line(1);
+    ASSERT_EQ(insert_newline(), TRUE);
+    EXPECT_EQ(current_window->dot_line, lp);
+    EXPECT_EQ(current_window->dot_offset, 0);
+    EXPECT_EQ(line(2), lp);
+    EXPECT_EQ(line(1)->allocated, 0);
+}
+
+TEST_F(LineTest, DeletingAtEndOfNonEmptyLastLineChangesNothingThatUndoWouldBreak) {
+    set_text("ab\ncd");
+    put_dot(2, 2);
+    ASSERT_EQ(delete_chars(1, TRUE), TRUE);
+    EXPECT_EQ(buffer_text(), "ab\ncd");
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    int killed = 0;
+    for_each_killed_char([&](int) { ++killed; });
+    EXPECT_EQ(killed, 0);  // no line break was there to kill
+    record_undo(UNDO_CMND, 0, 0);
+    ASSERT_EQ(undo(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "ab\ncd");
+}
+
+TEST_F(LineTest, BackwardKillAcrossLineStartPrependsALineBreak) {
+    set_text("ab\ncd");
+    put_dot(2, 1);
+    kill_start_new();
+    ASSERT_EQ(delete_chars(-3, TRUE), TRUE);
+    std::string killed;
+    for_each_killed_char([&](int c) { killed += static_cast<char>(c); });
+    EXPECT_EQ(killed, "b\rc");
+    EXPECT_EQ(buffer_text(), "ad");
+    EXPECT_EQ(dot(), Pos(1, 1));
+}
+
+TEST_F(LineTest, DeletionStopsAtTheEndsOfTheBuffer) {
+    set_text("ab");
+    put_dot(1, 1);
+    EXPECT_EQ(delete_chars(-5, FALSE), FALSE);
+    EXPECT_EQ(buffer_text(), "b");  // what was deleted stays deleted
+    current_window->dot_line = current_buffer->header;
+    current_window->dot_offset = 0;
+    EXPECT_EQ(delete_chars(1, FALSE), FALSE);
+    EXPECT_EQ(buffer_text(), "b");
+}
+
+TEST_F(LineTest, OverwriteKeepsATabUntilTheLastColumnOfItsStop) {
+    struct {
+        int offset;
+        const char* expected;
+    } cases[] = {{3, "abcX\tz"}, {7, "abcdefgXz"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        set_text(c.offset == 3 ? "abc\tz" : "abcdefg\tz");
+        put_dot(1, c.offset);
+        ASSERT_EQ(overwrite_char('X'), TRUE);
+        EXPECT_EQ(buffer_text(), c.expected);
+    }
+    set_text("ab");
+    ASSERT_EQ(overwrite_text("xyz\rw"), TRUE);
+    EXPECT_EQ(buffer_text(), "xyz\nw");
+}
+
+TEST_F(LineTest, InsertTextMakesLineBreaksAndOneUndoRecord) {
+    set_text("ab");
+    put_dot(1, 1);
+    ASSERT_EQ(insert_text("x\ry"), TRUE);
+    EXPECT_EQ(buffer_text(), "ax\nyb");
+    EXPECT_EQ(dot(), Pos(2, 1));
+    ASSERT_EQ(current_buffer->undo_count, 1);
+    EXPECT_EQ(current_buffer->undo_list->kind, UNDO_ISTR);
+    EXPECT_EQ(current_buffer->undo_list->char_count, 3);
+    EXPECT_EQ(undo_suspended, 0);
+    ASSERT_EQ(undo(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "ab");
+}
+
+TEST_F(LineTest, ViewModeRefusesEveryChange) {
+    set_text("ab\ncd");
+    current_buffer->modes |= MODE_VIEW;
+    put_dot(1, 1);
+    for (auto op : {+[] { return linsert(1, 'x'); }, +[] { return insert_newline(); },
+                    +[] { return delete_chars(1, FALSE); }, +[] { return join_line(); },
+                    +[] { return insert_text("x"); }, +[] { return insert_space(TRUE, 2); }}) {
+        EXPECT_EQ(op(), FALSE);
+        EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+    }
+    EXPECT_EQ(buffer_text(), "ab\ncd");
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+    EXPECT_EQ(current_buffer->undo_count, 0);
+}
+
+TEST_F(LineTest, InsertionAtAnOffsetOnTheHeaderIsATrap) {
+    set_text("ab");
+    current_window->dot_line = current_buffer->header;
+    current_window->dot_offset = 1;
+    EXPECT_EQ(linsert(1, 'x'), FALSE);
+    EXPECT_EQ(lastmesg(), "bug: linsert");
+    EXPECT_EQ(buffer_text(), "ab");
+    EXPECT_EQ(current_buffer->undo_count, 0);
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+}
+
+TEST_F(LineTest, MarkChangedFlagsEveryWindowOfTheBuffer) {
+    set_text("ab");
+    current_window->flags = 0;
+    ASSERT_EQ(linsert(1, 'x'), TRUE);
+    EXPECT_EQ(current_window->flags, WINDOW_EDIT | WINDOW_MODE);  // first change: the mode line too
+    current_window->flags = 0;
+    ASSERT_EQ(linsert(1, 'x'), TRUE);
+    EXPECT_EQ(current_window->flags, WINDOW_EDIT);
+
+    Window* other = add_window(add_screen(), current_buffer, line(1), 0);
+    current_window->flags = other->flags = 0;
+    ASSERT_EQ(linsert(1, 'x'), TRUE);
+    EXPECT_EQ(current_window->flags, WINDOW_HARD);  // two windows: both redrawn whole
+    EXPECT_EQ(other->flags, WINDOW_HARD);
+}
+
+TEST_F(LineTest, InsertSpaceLeavesTheDotInFront) {
+    set_text("ab");
+    put_dot(1, 1);
+    ASSERT_EQ(insert_space(TRUE, 3), TRUE);
+    EXPECT_EQ(buffer_text(), "a   b");
+    EXPECT_EQ(dot(), Pos(1, 1));
+    EXPECT_EQ(insert_space(TRUE, -1), FALSE);
+}
+
+TEST_F(LineTest, DotLineTextKeeps127Characters) {
+    set_text(std::string(300, 'q'));
+    char out[128];
+    dot_line_text(out);
+    EXPECT_EQ(std::string(out), std::string(127, 'q'));
 }
 
 TEST_F(LineTest, LongLineSurvivesEditsInItsMiddle) {
@@ -21,8 +291,15 @@ TEST_F(LineTest, LongLineSurvivesEditsInItsMiddle) {
     set_text(big);
     put_dot(1, 50000);
     ASSERT_EQ(linsert(3, 'Z'), TRUE);
+    std::string expected = big;
+    expected.insert(50000, "ZZZ");
+    EXPECT_EQ(buffer_text(), expected);
     ASSERT_EQ(delete_chars(-3, FALSE), TRUE);
+    EXPECT_EQ(buffer_text(), big);
     ASSERT_EQ(delete_chars(1000, FALSE), TRUE);
+    expected = big;
+    expected.erase(50000, 1000);
+    EXPECT_EQ(buffer_text(), expected);
     ASSERT_EQ(undo(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), big);
 }

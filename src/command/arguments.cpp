@@ -1,0 +1,147 @@
+// The command line: options, command files and the files to edit.
+#include <cctype>
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+#include "command/startup.hpp"
+#include "editing/motion.hpp"
+#include "text/buffer.hpp"
+
+const char* make_buffer_name(char* destination, const char* file_name);
+void make_name_unique(char* name);
+int switch_to_buffer(Buffer* bp);
+int delete_buffer_record(Buffer* bp);
+int goto_line(int flag, int count);
+int update(int force);
+
+namespace {
+
+// Options that apply to the files named after them, and what to do once all are read.
+struct ArgumentState {
+    bool view = false;
+    bool crypt = false;
+    char crypt_key[NAME_SIZE] = "";
+    bool run_error_file = false;
+    bool command_file_ran = false;
+    bool goto_wanted = false;
+    int goto_line = 1;
+    int goto_position = 1;
+    bool search_wanted = false;
+    char search[NAME_SIZE] = "";
+    Buffer* first_file = nullptr;
+};
+
+// A decimal integer with an optional sign; reading stops at the first other character.
+int decimal_value(const char* text) {
+    int sign = 1;
+    if (*text == '-' || *text == '+') sign = *text++ == '-' ? -1 : 1;
+    long value = 0;
+    while (std::isdigit(static_cast<unsigned char>(*text)) && value < 1000000000L) value = value * 10 + (*text++ - '0');
+    return static_cast<int>(sign * value);
+}
+
+void add_file_buffer(ArgumentState& st, const char* file_name) {
+    char name[NAME_SIZE];
+    make_buffer_name(name, file_name);
+    make_name_unique(name);
+    Buffer* bp = find_buffer(name, TRUE, 0);
+    if (!bp) return;
+    copy_bounded(bp->file_name, file_name, FILE_NAME_SIZE - 1);
+    bp->active = 0;  // read when first shown
+    if (st.view) bp->modes |= MODE_VIEW;
+    // The key itself is prepared by the cipher; until then the file's first read
+    // asks for it, as for any CRYPT buffer without a key.
+    if (st.crypt) bp->modes |= MODE_CRYPT;
+    if (!st.first_file) st.first_file = bp;
+}
+
+void process_option(ArgumentState& st, const char* arg) {
+    const char* value = arg + 2;
+    switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
+    case 'c':
+        st.view = false;
+        break;
+    case 'e':
+        st.run_error_file = true;
+        break;
+    case 'g':
+        st.goto_wanted = true;
+        st.goto_line = decimal_value(value);
+        break;
+    case 'k':
+        st.crypt = true;
+        copy_bounded(st.crypt_key, value, NAME_SIZE - 1);
+        break;
+    case 'p':
+        st.goto_wanted = true;
+        st.goto_position = decimal_value(value);
+        break;
+    case 'r':
+        editor.command.restricted_mode = 1;
+        break;
+    case 's':
+        st.search_wanted = true;
+        copy_bounded(st.search, value, NAME_SIZE - 1);
+        break;
+    case 'v':
+        st.view = true;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void process_arguments(int argc, char** argv) {
+    ArgumentState st;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'i') {
+            // -i<name> <value>: assigning a variable needs the macro variables; the value
+            // argument is consumed.
+            if (i + 1 < argc) ++i;
+        } else if (arg[0] == '-') {
+            process_option(st, arg);
+        } else if (arg[0] == '+') {
+            st.goto_wanted = true;
+            st.goto_line = decimal_value(arg + 1);
+        } else if (arg[0] == '@') {
+            // Running a command file needs the macro language; the startup file is
+            // skipped only when one ran.
+        } else {
+            add_file_buffer(st, arg);
+        }
+    }
+
+    // "error.cmd" and the default startup file run here once command files can be run.
+
+    Buffer* main_buffer = find_buffer("main", FALSE, 0);
+    if (st.first_file && (settings.gflags & GLOBAL_FLAG_FIRST_FILE)) {
+        switch_to_buffer(st.first_file);
+        st.first_file->modes |= settings.gmode;
+        update(TRUE);
+        char message[sizeof editor.message.lastmesg];
+        copy_bounded(message, editor.message.lastmesg, sizeof message - 1);
+        message_write("%s", message);
+        if (main_buffer) delete_buffer_record(main_buffer);
+    } else if (main_buffer) {
+        main_buffer->modes |= settings.gmode;
+    }
+
+    if (st.goto_wanted && st.search_wanted) {
+        update(FALSE);
+        message_write("[Can not search and goto at the same time!]");
+        return;
+    }
+    if (st.goto_wanted) {
+        if (goto_line(TRUE, st.goto_line) != TRUE || forward_character(TRUE, st.goto_position - 1) != TRUE) {
+            update(FALSE);
+            message_write("[Bogus goto argument]");
+        }
+        return;
+    }
+    // -s: the search after start-up runs once the search commands exist.
+}

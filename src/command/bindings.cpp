@@ -1,0 +1,153 @@
+#include "command/bindings.hpp"
+
+#include <cstring>
+
+#include "command/command_table.hpp"
+#include "command/default_bindings.hpp"
+#include "command/editor_state.hpp"
+#include "command/keys.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+#include "text/buffer.hpp"
+
+namespace {
+
+KeyBinding* table() { return editor.command.binding_table; }
+
+// The name of a procedure's buffer: the procedure name in square brackets.
+void procedure_buffer_name(char* out, const char* name) {
+    out[0] = '[';
+    copy_bounded(out + 1, name, NAME_SIZE - 3);
+    std::strcat(out, "]");
+}
+
+}  // namespace
+
+void init_bindings() {
+    KeyBinding* slot = table();
+    for (int i = 0; i < default_binding_count; ++i) {
+        CommandFunction function = command_by_name(default_bindings[i].command);
+        if (!function) continue;
+        *slot++ = KeyBinding{text_to_key(default_bindings[i].key), BINDING_COMMAND, function, nullptr};
+    }
+    while (slot < table() + BINDING_SLOTS) *slot++ = KeyBinding{};
+}
+
+int binding_count() {
+    int n = 0;
+    while (table()[n].kind != BINDING_END) ++n;
+    return n;
+}
+
+KeyBinding* find_binding(KeyCode key) {
+    for (KeyBinding* b = table(); b->kind != BINDING_END; ++b)
+        if (b->key == key) return b;
+    return nullptr;
+}
+
+int remove_binding(KeyCode key) {
+    KeyBinding* found = find_binding(key);
+    if (!found) return FALSE;
+    KeyBinding* last = table() + binding_count() - 1;
+    *found = *last;
+    *last = KeyBinding{};
+    return TRUE;
+}
+
+void remove_procedure_bindings(Buffer* bp) {
+    KeyBinding* b = table();
+    while (b->kind != BINDING_END) {
+        // The slot is examined again: the last binding has moved into it.
+        if (b->kind == BINDING_PROCEDURE && b->procedure == bp)
+            remove_binding(b->key);
+        else
+            ++b;
+    }
+}
+
+int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure) {
+    KeyBinding* b = find_binding(key);
+    if (!b) {
+        int n = binding_count();
+        if (n == BINDING_SLOTS - 1) {
+            message_write("Binding table FULL!");
+            return FALSE;
+        }
+        b = table() + n;
+        table()[n + 1] = KeyBinding{};
+    }
+    *b = KeyBinding{key, kind, kind == BINDING_COMMAND ? function : nullptr,
+                    kind == BINDING_PROCEDURE ? procedure : nullptr};
+    return TRUE;
+}
+
+const char* binding_name(const KeyBinding* binding) {
+    if (!binding) return nullptr;
+    if (binding->kind == BINDING_COMMAND) return name_of_command(binding->function);
+    if (binding->kind == BINDING_PROCEDURE) return binding->procedure->name;
+    return nullptr;
+}
+
+const char* binding_name_of_text(const char* key_text) {
+    const char* name = binding_name(find_binding(text_to_key(key_text)));
+    return name ? name : "ERROR";
+}
+
+int bind_by_name(KeyBinding& record, const char* name) {
+    if (!*name) {
+        record = KeyBinding{};
+        return TRUE;
+    }
+    if (CommandFunction function = command_by_name(name)) {
+        record = KeyBinding{0, BINDING_COMMAND, function, nullptr};
+        return TRUE;
+    }
+    char buffer_name[NAME_SIZE];
+    procedure_buffer_name(buffer_name, name);
+    Buffer* bp = find_buffer(buffer_name, FALSE, 0);
+    if (!bp) {
+        message_write("[No such function]");
+        return FALSE;
+    }
+    record = KeyBinding{0, BINDING_PROCEDURE, nullptr, bp};
+    return TRUE;
+}
+
+KeyCode read_binding_key(int prefix_only) {
+    // From macro text the key will be the command line's next argument; until the
+    // macro language provides its arguments, keys always come from the keyboard.
+    return prefix_only ? read_key() : read_prefixed_key();
+}
+
+void echo_command_text(const char* text) {
+    if (settings.discmd) message_put_string(text);
+}
+
+int describe_key(int flag, int count) {
+    (void)flag, (void)count;
+    message_write(": describe-key ");
+    KeyCode key = read_binding_key(FALSE);
+    char text[16];
+    key_to_text(key, text);
+    echo_command_text(text);
+    echo_command_text(" ");
+    const char* name = binding_name(find_binding(key));
+    echo_command_text(name ? name : "Not Bound");
+    term->flush();
+    return TRUE;
+}
+
+int unbind_key(int flag, int count) {
+    (void)flag, (void)count;
+    message_write(": unbind-key ");
+    KeyCode key = read_binding_key(FALSE);
+    char text[16];
+    key_to_text(key, text);
+    echo_command_text(text);
+    term->flush();
+    if (!remove_binding(key)) {
+        message_write("[Key not bound]");
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,71 @@
+// The edit loop: one command key at a time, with the display kept up to date.
+#include <csignal>
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "command/keys.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+
+int update(int force);
+int typeahead();
+void apply_window_size();
+extern volatile std::sig_atomic_t window_size_changed;
+const char* clock_hours_minutes();
+
+namespace {
+
+// After a failing macro line the report stays until a key is pressed.
+void pause_after_macro_error() {
+    message_force("\n--- Press any key to Continue ---");
+    read_raw_key();
+    screen_garbled = 1;
+    update(FALSE);
+    int discmd = settings.discmd;
+    settings.discmd = 1;
+    message_erase();
+    settings.discmd = discmd;
+    editor.command.macro_error_pending = 0;
+}
+
+// The clock in the mode lines is refreshed when the minute changes.
+void refresh_clock() {
+    const char* now = clock_hours_minutes();
+    char* shown = editor.command.clock_shown;
+    if (std::strcmp(now, shown) != 0) {
+        copy_bounded(shown, now, sizeof editor.command.clock_shown - 1);
+        redraw_mode_lines();
+    }
+}
+
+}  // namespace
+
+int edit_loop() {
+    CommandState& cs = editor.command;
+    last_command_flags = 0;
+    for (;;) {
+        if (cs.macro_error_pending) pause_after_macro_error();
+        if (cs.exit_pending) return cs.exit_status;
+
+        int chain = last_command_flags;
+        run_hook(cs.cmdhook);
+        last_command_flags = chain;
+
+        if (settings.timeflag && !typeahead()) refresh_clock();
+        if (settings.posflag && !typeahead()) redraw_mode_lines();
+        if (window_size_changed) apply_window_size();
+        update(FALSE);
+
+        // A macro that turned the echoes off does not outlive its command.
+        settings.discmd = 1;
+        settings.disinp = 1;
+
+        KeyCode key = read_key();
+        if (editor.message.message_present) {
+            message_erase();
+            update(FALSE);
+        }
+        CommandKey k = gather_argument(key);
+        execute_key(k.key, k.flag, k.count);
+    }
+}

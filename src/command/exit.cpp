@@ -1,0 +1,29 @@
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+
+int ask_yes_no(const char* prompt);
+
+namespace {
+
+bool visible_buffer_changed() {
+    for (Buffer* bp = buffer_list; bp; bp = bp->next)
+        if ((bp->flags & BUFFER_CHANGED) && !(bp->flags & BUFFER_INVISIBLE)) return true;
+    return false;
+}
+
+}  // namespace
+
+int exit_tarnel(int flag, int count) {
+    if (!flag && visible_buffer_changed()) {
+        int answer = ask_yes_no("Modified buffers exist. Leave anyway");
+        if (answer != TRUE) {
+            message_erase();
+            return answer;
+        }
+    }
+    // An argument both skips the question and becomes the exit status.
+    request_exit(flag ? count : 0);
+    message_erase();
+    return TRUE;
+}

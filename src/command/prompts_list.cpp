@@ -1,0 +1,25 @@
+// The completion list: kept apart from the prompts because it needs the display.
+#include "command/prompts.hpp"
+
+#if __has_include("display/listing.hpp") && __has_include("display/redisplay.hpp")
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "display/listing.hpp"
+#include "display/redisplay.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+
+void show_completion_list(int kind, const char* field) {
+    Buffer* bp = find_buffer("[Completion list]", TRUE, BUFFER_INVISIBLE);
+    if (bp) bp->flags &= ~BUFFER_CHANGED;
+    if (!bp || clear_buffer(bp) != TRUE) {
+        abort_command(FALSE, 1);
+        term->flush();
+        return;
+    }
+    for_each_completion(
+        kind, field, [](const char* name, void* context) { append_line(static_cast<Buffer*>(context), name); }, bp);
+    show_list_buffer(bp);
+    update(TRUE);
+}
+#endif

@@ -1,0 +1,22 @@
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+
+int save_file(int flag, int count);
+
+int quick_exit(int flag, int count) {
+    Buffer* original = current_buffer;
+    for (Buffer* bp = buffer_list; bp; bp = bp->next) {
+        if (!(bp->flags & BUFFER_CHANGED) || (bp->flags & BUFFER_INVISIBLE)) continue;
+        current_buffer = bp;
+        message_write("[Saving %s]", bp->file_name);
+        message_write("\n");
+        int status = save_file(flag, count);
+        if (status != TRUE) {
+            current_buffer = original;
+            return status;
+        }
+    }
+    exit_tarnel(flag, count);
+    return TRUE;
+}

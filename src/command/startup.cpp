@@ -1,0 +1,37 @@
+#include "command/startup.hpp"
+
+#include "command/command_table.hpp"
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "text/buffer.hpp"
+#include "text/kill_ring.hpp"
+#include "windows/screen.hpp"
+
+void init_buffers_and_screen(const char* name) {
+    free_kill_ring();
+
+    CommandState& cs = editor.command;
+    for (KeyBinding* hook : {&cs.cmdhook, &cs.exithook, &cs.bufhook, &cs.exbhook, &cs.readhook, &cs.writehook})
+        bind_hook(*hook, nop);
+    // wrap-word is found by name so that the hook uses it as soon as it is registered.
+    CommandFunction wrap = command_by_name("wrap-word");
+    bind_hook(cs.wraphook, wrap ? wrap : nop);
+
+    Buffer* bp = find_buffer(name, TRUE, 0);
+    Buffer* buffer_listing = find_buffer("[Buffers]", TRUE, BUFFER_INVISIBLE);
+    find_buffer("[Screens]", TRUE, BUFFER_INVISIBLE);
+    find_buffer("[Undos]", TRUE, BUFFER_INVISIBLE);
+    if (!bp || !buffer_listing) {
+        request_exit(1);
+        return;
+    }
+
+    Screen* sp = create_screen("MAIN", bp);
+    if (!sp) {
+        request_exit(1);
+        return;
+    }
+    current_buffer = bp;
+    sp->current_window = sp->first_window;
+    window_list = current_window = sp->first_window;
+}

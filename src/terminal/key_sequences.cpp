@@ -1,0 +1,142 @@
+#include "terminal/key_sequences.hpp"
+
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "command/message_line.hpp"
+#include "command/status.hpp"
+#include "terminal/tty.hpp"
+
+namespace {
+
+TerminalState& state() { return editor.terminal; }
+
+int next_byte() {
+    ByteSource* source = state().byte_source;
+    return source ? source->read_byte() : read_byte();
+}
+
+int next_byte_timed() {
+    ByteSource* source = state().byte_source;
+    return source ? source->read_byte_timed() : read_byte_timed();
+}
+
+// Replaces whatever the reader queued for the current sequence by one key.
+void replace_queue(int start, KeyCode key) {
+    state().key_queue_write = start;
+    queue_key(key);
+}
+
+}  // namespace
+
+int add_sequence(const char* text, KeyCode key) {
+    if (!text || std::strlen(text) < 2) return FALSE;
+    TerminalState& s = state();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    int length = static_cast<int>(std::strlen(text));
+
+    int matched = 0;
+    int attach = NO_NODE;  // last node of the sibling list where the walk stopped
+    if (s.sequence_nodes_used > 0) {
+        int node = 0;
+        for (;;) {
+            int last = node;
+            while (node != NO_NODE && s.sequence_pool[node].character != bytes[matched]) {
+                last = node;
+                node = s.sequence_pool[node].next;
+            }
+            if (node == NO_NODE) {
+                attach = last;
+                break;
+            }
+            ++matched;
+            SequenceNode& found = s.sequence_pool[node];
+            bool leaf = found.child == NO_NODE;
+            if (matched == length) {
+                if (leaf) return TRUE;  // already stored: the first key stays
+                // A prefix of a longer stored sequence could never be delivered.
+                message_write("%%Key sequence overlaps an existing one");
+                return FALSE;
+            }
+            if (leaf) {
+                // A stored sequence is a prefix of this one: going below it would
+                // make the stored one unreachable, so the newcomer is refused.
+                message_write("%%Key sequence overlaps an existing one");
+                return FALSE;
+            }
+            node = found.child;
+        }
+    }
+
+    int needed = length - matched;
+    if (SEQUENCE_POOL_SIZE - s.sequence_nodes_used < needed) {
+        message_write("No more room for key entries.");
+        return FALSE;
+    }
+    if (matched == 0) s.sequence_start[bytes[0]] = true;
+
+    int previous = NO_NODE;
+    for (int i = matched; i < length; ++i) {
+        int index = s.sequence_nodes_used++;
+        SequenceNode& node = s.sequence_pool[index];
+        node = SequenceNode{};
+        node.character = bytes[i];
+        node.key = key;
+        if (previous != NO_NODE)
+            s.sequence_pool[previous].child = static_cast<int16_t>(index);
+        else if (attach != NO_NODE)
+            s.sequence_pool[attach].next = static_cast<int16_t>(index);
+        // else: the pool was empty and this is the root
+        previous = index;
+    }
+    return TRUE;
+}
+
+void read_key_sequence() {
+    TerminalState& s = state();
+    int start = s.key_queue_write;
+    int byte = next_byte();
+    queue_key(byte);
+    if (!s.sequence_start[byte & 0xFF]) {
+        if (byte == 0) {
+            // The three-code form the key reader turns into ^@.
+            queue_key(0x01);
+            queue_key(0x20);
+        }
+        return;
+    }
+    int node = s.sequence_nodes_used > 0 ? 0 : NO_NODE;
+    while (node != NO_NODE) {
+        SequenceNode& n = s.sequence_pool[node];
+        if (n.character != byte) {
+            node = n.next;
+            continue;
+        }
+        if (n.child == NO_NODE) {
+            replace_queue(start, n.key);
+            return;
+        }
+        byte = next_byte_timed();
+        if (byte == 255) return;  // time-out: the bytes so far stay separate keys
+        queue_key(byte);
+        node = n.child;
+    }
+}
+
+bool key_queue_empty() { return state().key_queue_read == state().key_queue_write; }
+
+void queue_key(KeyCode key) {
+    TerminalState& s = state();
+    if (s.key_queue_write >= KEY_QUEUE_SIZE) {
+        if (term) term->beep();
+        return;
+    }
+    s.key_queue[s.key_queue_write++] = key;
+}
+
+KeyCode take_queued_key() {
+    TerminalState& s = state();
+    KeyCode key = s.key_queue[s.key_queue_read++];
+    if (s.key_queue_read == s.key_queue_write) s.key_queue_read = s.key_queue_write = 0;
+    return key;
+}

@@ -1,0 +1,16 @@
+// The two redraw commands.
+#include "command/editor_state.hpp"
+#include "command/status.hpp"
+#include "terminal/tty.hpp"
+
+int redraw_display(int flag, int count) {
+    current_window->reframe_row = flag ? count : 0;
+    current_window->flags |= WINDOW_FORCE;
+    return TRUE;
+}
+
+int clear_and_redraw(int flag, int count) {
+    if (flag) return redraw_display(FALSE, count);  // recentre the current window
+    screen_garbled = 1;
+    return TRUE;
+}

@@ -1,0 +1,240 @@
+#include "terminal/termcap_terminal.hpp"
+
+#include <termcap.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "terminal/key_sequences.hpp"
+#include "terminal/tty.hpp"
+
+namespace {
+
+constexpr const char* capability_names[TermcapTerminal::CAPABILITY_COUNT] = {
+    "cl", "cm", "ce", "se", "so", "is", "ks", "ke", "vb", "c0", "c1", "c2", "c3",
+    "c4", "c5", "c6", "c7", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+
+struct KeyCapability {
+    const char* name;
+    KeyCode key;
+};
+
+constexpr KeyCapability key_capabilities[] = {
+    {"bt", 0x2169}, {"k1", 0x831},  {"k2", 0x832},  {"k3", 0x833},  {"k4", 0x834},
+    {"k5", 0x835},  {"k6", 0x836},  {"k7", 0x837},  {"k8", 0x838},  {"k9", 0x839},
+    {"k0", 0x830},  {"k;", 0x830},  {"F1", 0x2831}, {"F2", 0x2832}, {"F3", 0x2833},
+    {"F4", 0x2834}, {"F5", 0x2835}, {"F6", 0x2836}, {"F7", 0x2837}, {"F8", 0x2838},
+    {"F9", 0x2839}, {"FA", 0x2830}, {"kA", 0x14F},  {"kb", 0x148},  {"kC", 0x14C},
+    {"kD", 0x844},  {"kd", 0x84E},  {"kE", 0x14B},  {"kF", 0x156},  {"kH", 0x83E},
+    {"@7", 0x83E},  {"kh", 0x83C},  {"kI", 0x843},  {"kL", 0x14B},  {"kl", 0x842},
+    {"kN", 0x856},  {"kP", 0x85A},  {"kR", 0x15A},  {"kr", 0x846},  {"ku", 0x850},
+    {"K1", 0x83C},  {"K2", 0x856},  {"K3", 0x20},   {"K4", 0x83E},  {"K5", 0x156},
+    {"kw", 0x145}};
+static_assert(std::size(key_capabilities) == 46);
+
+int tputs_sink(int c) {
+    editor.terminal.tputs_sink->put_char(c);
+    return c;
+}
+
+// A size from the environment: the whole value must be a decimal number, so
+// "abc" or "24x" fall back to the description.
+int size_from_environment(const char* variable, const char* capability) {
+    if (const char* text = std::getenv(variable)) {
+        char* end = nullptr;
+        errno = 0;
+        long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && errno == 0 && value > 0 && value < 10000)
+            return static_cast<int>(value);
+    }
+    return tgetnum(capability);
+}
+
+}  // namespace
+
+TermcapTerminal::TermcapTerminal(int output_fd) : output_fd_(output_fd) {}
+
+// Copies a fetched string into the area; one that does not fit stays in the
+// library's storage, which lives until the next description is loaded (and every
+// string is fetched again then).
+const char* TermcapTerminal::fetch(const char* name) {
+    char* string = tgetstr(name, nullptr);
+    if (!string) return nullptr;
+    int length = static_cast<int>(std::strlen(string)) + 1;
+    if (area_used_ + length > static_cast<int>(sizeof area_)) return string;
+    char* copy = area_ + area_used_;
+    std::memcpy(copy, string, static_cast<size_t>(length));
+    area_used_ += length;
+    return copy;
+}
+
+bool TermcapTerminal::load_description(std::string& failure) {
+    const char* name = std::getenv("TERM");
+    if (!name) {
+        failure = "Environment variable TERM not defined!";
+        return false;
+    }
+    int found = tgetent(entry_, name);
+    if (found < 0) {
+        failure = "Cannot open termcap file";
+        return false;
+    }
+    if (found == 0) {
+        failure = std::string("Unknown terminal type ") + name + "!";
+        return false;
+    }
+
+    int lines = size_from_environment("LINES", "li");
+    int cols = size_from_environment("COLUMNS", "co");
+    rows = lines - 1;
+    columns = cols;
+    if (rows <= 2 || columns <= 2) {
+        failure = "Screen size is too small!";
+        return false;
+    }
+    max_rows = rows;
+    max_columns = columns;
+
+    area_used_ = 0;
+    const char* init = fetch("is");
+    TerminalState& s = editor.terminal;
+    s.init_string[0] = '\0';
+    if (init && std::strlen(init) < sizeof s.init_string) std::strcpy(s.init_string, init);
+    fetch("pc");
+    up_ = fetch("up");
+    for (int i = 0; i < CAPABILITY_COUNT; ++i) strings_[i] = fetch(capability_names[i]);
+    // Colour strings set through $palette outlive a reload (after a suspension).
+    for (int n = 0; n < 16; ++n)
+        if (!palette_[n].empty()) strings_[C0 + n] = palette_[n].c_str();
+
+    if (!strings_[CL] && (!strings_[CM] || !up_)) {
+        failure = "This terminal doesn't have enough power to run Tarnel!";
+        return false;
+    }
+    has_reverse_video = strings_[SO] && strings_[SE];
+    has_erase_eol = strings_[CE] != nullptr;
+
+    for (const KeyCapability& k : key_capabilities) add_sequence(tgetstr(k.name, nullptr), k.key);
+    return true;
+}
+
+void TermcapTerminal::fail(const char* message) {
+    flush();
+    std::string line = std::string(message) + "\n";
+    ssize_t ignored = write(output_fd_, line.data(), line.size());
+    (void)ignored;
+    std::exit(1);
+}
+
+int TermcapTerminal::open() {
+    std::string failure;
+    if (!load_description(failure)) fail(failure.c_str());
+    editor.terminal.output_fd = output_fd_;
+    install_signal_handlers();
+    if (tty_open() != 0) fail("Cannot open terminal");
+    send(strings_[IS]);
+    send(strings_[KS]);
+    keypad_open();
+    return 0;
+}
+
+void TermcapTerminal::close() {
+    send(strings_[KE]);
+    flush();
+    tty_close();
+}
+
+void TermcapTerminal::keypad_open() {
+    send(strings_[KS]);
+    flush();
+}
+
+void TermcapTerminal::keypad_close() {
+    send(strings_[KE]);
+    flush();
+}
+
+KeyCode TermcapTerminal::get_key() {
+    flush();
+    while (key_queue_empty()) read_key_sequence();
+    return take_queued_key();
+}
+
+void TermcapTerminal::put_char(int c) {
+    if (output_used_ == OUTPUT_SIZE) flush();
+    output_[output_used_++] = static_cast<char>(c);
+}
+
+int TermcapTerminal::flush() {
+    if (output_used_ == 0) return 0;
+    ssize_t written;
+    do written = write(output_fd_, output_, static_cast<size_t>(output_used_));
+    while (written < 0 && errno == EINTR);
+    int short_write = written < output_used_;
+    output_used_ = 0;
+    return short_write;
+}
+
+void TermcapTerminal::send(const char* string) {
+    if (!string) return;
+    editor.terminal.tputs_sink = this;
+    tputs(string, 1, tputs_sink);
+}
+
+void TermcapTerminal::move(int row, int column) {
+    if (strings_[CM]) send(tgoto(strings_[CM], column, row));
+}
+
+void TermcapTerminal::erase_eol() { send(strings_[CE]); }
+
+void TermcapTerminal::erase_eop() {
+    set_foreground(editor.text.global_fg_color);
+    set_background(editor.text.global_bg_color);
+    send(strings_[CL]);
+}
+
+void TermcapTerminal::clear_desktop() { erase_eop(); }
+
+void TermcapTerminal::beep() { put_char(0x07); }
+
+void TermcapTerminal::reverse(int state) {
+    if (state) {
+        send(strings_[SO]);
+        return;
+    }
+    send(strings_[SE]);
+    // The standout end may have reset the colours: send them again.
+    int foreground = last_foreground_, background = last_background_;
+    last_foreground_ = last_background_ = -1;
+    set_foreground(foreground);
+    set_background(background);
+}
+
+int TermcapTerminal::resolution(int) { return 0; }
+
+void TermcapTerminal::set_foreground(int colour) {
+    if (colour == last_foreground_ || !strings_[C0]) return;
+    send(strings_[C0 + (colour & 7)]);
+    last_foreground_ = colour;
+}
+
+void TermcapTerminal::set_background(int colour) {
+    if (colour == last_background_ || !strings_[C0]) return;
+    send(strings_[D0 + (colour & 7)]);
+    last_background_ = colour;
+}
+
+void TermcapTerminal::set_colour_string(int n, const char* text) {
+    if (n < 0 || n > 15 || !text) return;
+    palette_[n] = text;
+    strings_[C0 + n] = palette_[n].c_str();
+}
+
+const char* TermcapTerminal::capability(const char* name) const {
+    for (int i = 0; i < CAPABILITY_COUNT; ++i)
+        if (std::strcmp(capability_names[i], name) == 0) return strings_[i];
+    return nullptr;
+}

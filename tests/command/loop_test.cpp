@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/bindings.hpp"
+#include "command/keys.hpp"
+#include "command/loop.hpp"
+#include "editor_fixture.hpp"
+#include "text/undo.hpp"
+
+namespace {
+
+struct Call {
+    int flag, count;
+};
+std::vector<Call> calls;
+
+int recorder(int flag, int count) {
+    calls.push_back({flag, count});
+    this_command_flags |= COMMAND_KILL;
+    return TRUE;
+}
+
+class Loop : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        calls.clear();
+    }
+
+    // The loop's key handling without the display: read, gather the argument, execute.
+    int last_status = TRUE;
+    void run_keys(const std::vector<KeyCode>& keys) {
+        terminal.push_keys(keys);
+        while (terminal.keys_left()) {
+            CommandKey k = gather_argument(read_key());
+            last_status = execute_key(k.key, k.flag, k.count);
+        }
+    }
+};
+
+TEST_F(Loop, NumericArguments) {
+    const KeyCode U = 0x15;  // ^U as typed
+    const KeyCode ESC = 0x1B;
+    struct {
+        const char* name;
+        std::vector<KeyCode> keys;
+        std::string text;
+        int status;
+    } cases[] = {
+        {"M-5 x", {ESC, '5', 'x'}, "xxxxx", TRUE},
+        {"M-1 2 x", {ESC, '1', '2', 'x'}, "xxxxxxxxxxxx", TRUE},
+        {"M-- x", {ESC, '-', 'x'}, "", TRUE},
+        {"M-2 - x", {ESC, '2', '-'}, "--", TRUE},
+        {"^U x", {U, 'x'}, "xxxx", TRUE},
+        {"^U ^U x", {U, U, 'x'}, std::string(16, 'x'), TRUE},
+        {"^U 3 ^U x", {U, '3', U, 'x'}, std::string(12, 'x'), TRUE},
+        {"^U - x", {U, '-', 'x'}, "", FALSE},
+        {"^U 5 -", {U, '5', '-'}, "-----", TRUE},
+        {"^U 0 x", {U, '0', 'x'}, "", TRUE},
+        {"M-3 ^U x", {ESC, '3', U, 'x'}, "xxxx", TRUE},
+    };
+    for (auto& c : cases) {
+        set_text("");
+        run_keys(c.keys);
+        EXPECT_EQ(buffer_text(), c.text) << c.name;
+        EXPECT_EQ(last_status, c.status) << c.name;
+    }
+}
+
+TEST_F(Loop, ArgumentReaderReportsFlagAndCount) {
+    struct {
+        const char* name;
+        std::vector<KeyCode> keys;
+        KeyCode key;
+        int flag, count;
+    } cases[] = {
+        {"x", {'x'}, 'x', 0, 1},
+        {"^U - x", {0x15, '-', 'x'}, 'x', 1, -1},
+        {"^U - 7 x", {0x15, '-', '7', 'x'}, 'x', 1, -7},
+        {"^U - ^U x", {0x15, '-', 0x15, 'x'}, 'x', 1, -1},
+        {"^U 2 ^U ^U x", {0x15, '2', 0x15, 0x15, 'x'}, 'x', 1, 32},
+        {"^U - - ", {0x15, '-', '-'}, '-', 1, -1},
+        {"M-- -", {0x2D | KEY_META, '-'}, '-', 1, 0},
+        {"M-- 4 ^A", {0x2D | KEY_META, '4', 0x01}, 0x141, 1, -4},
+    };
+    for (auto& c : cases) {
+        terminal.push_keys(c.keys);
+        CommandKey k = gather_argument(read_key());
+        EXPECT_EQ(k.key, c.key) << c.name;
+        EXPECT_EQ(k.flag, c.flag) << c.name;
+        EXPECT_EQ(k.count, c.count) << c.name;
+        EXPECT_FALSE(terminal.keys_left()) << c.name;
+    }
+}
+
+TEST_F(Loop, ArgumentIsShownWhileTyped) {
+    terminal.push_keys({0x15, '-'});
+    EXPECT_THROW(gather_argument(read_key()), FakeTerminal::KeysExhausted);
+    EXPECT_EQ(lastmesg(), "Arg: -1");
+    terminal.push_keys({0x1B, '-'});
+    execute_key(gather_argument(read_key()).key, 0, 1);
+    EXPECT_THROW(gather_argument(read_key()), FakeTerminal::KeysExhausted);
+    EXPECT_EQ(lastmesg(), "Arg:");
+}
+
+TEST_F(Loop, UniversalArgumentStaysInRangeWhenRepeated) {
+    terminal.push_keys(std::vector<KeyCode>(17, 0x15));
+    terminal.push_keys({'a'});
+    CommandKey k = gather_argument(read_key());
+    EXPECT_GT(k.count, 0);
+    EXPECT_EQ(k.key, 'a');
+}
+
+TEST_F(Loop, PrefixKeysFoldAndCarryTheArgument) {
+    bind_key(0x246, BINDING_COMMAND, recorder, nullptr);  // M-F
+    bind_key(0x358, BINDING_COMMAND, recorder, nullptr);  // M-^X
+    run_keys({0x1B, 'f'});
+    run_keys({0x1B, 0x18});
+    run_keys({0x15, 0x1B, 'f'});
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].flag, 0);
+    EXPECT_EQ(calls[0].count, 1);
+    EXPECT_EQ(calls[2].flag, 1);
+    EXPECT_EQ(calls[2].count, 4);
+    EXPECT_EQ(buffer_text(), "");
+}
+
+TEST_F(Loop, CommandFlagsChainAcrossPrefixKeys) {
+    bind_key(0x246, BINDING_COMMAND, recorder, nullptr);
+    execute_key(0x246, 0, 1);
+    EXPECT_EQ(last_command_flags, COMMAND_KILL);
+    execute_key(0x15B, 0, 1);  // meta-prefix leaves the chain alone
+    EXPECT_EQ(last_command_flags, COMMAND_KILL);
+    execute_key(0x246, 0, 1);
+    execute_key(0x147, 0, 1);  // abort-command sets no flag
+    EXPECT_EQ(last_command_flags, 0);
+    execute_key('a', 0, 1);
+    EXPECT_EQ(last_command_flags, 0);
+}
+
+TEST_F(Loop, BoundKeysMakeAnUndoBoundaryHooksDoNot) {
+    set_text("");
+    execute_key('a', 0, 1);
+    ASSERT_TRUE(current_buffer->undo_list);
+    EXPECT_EQ(current_buffer->undo_list->kind, UNDO_INSC);
+    run_hook(editor.command.cmdhook);
+    EXPECT_EQ(current_buffer->undo_list->kind, UNDO_INSC);
+    execute_key(0x147, 0, 1);
+    EXPECT_EQ(current_buffer->undo_list->kind, UNDO_CMND);
+}
+
+TEST_F(Loop, UnboundKeysOutsideTheTextRangeAreRefused) {
+    set_text("");
+    for (KeyCode key : {0x14A, 0x0A, 0x851, 0x24A}) {
+        int beeps = terminal.beeps;
+        EXPECT_EQ(execute_key(key, 0, 1), FALSE);
+        EXPECT_EQ(terminal.beeps, beeps + 1);
+        EXPECT_EQ(lastmesg(), "[Key not bound]");
+    }
+    EXPECT_EQ(execute_key(0xE9, 0, 2), TRUE);  // 8-bit characters insert
+    EXPECT_EQ(buffer_text(), "\xE9\xE9");
+}
+
+TEST_F(Loop, SelfInsertCounts) {
+    set_text("ab");
+    put_dot(1, 1);
+    EXPECT_EQ(execute_key('x', 1, 0), TRUE);
+    EXPECT_EQ(execute_key('x', 1, -2), FALSE);
+    EXPECT_EQ(buffer_text(), "ab");
+    EXPECT_EQ(execute_key('x', 1, 3), TRUE);
+    EXPECT_EQ(buffer_text(), "axxxb");
+    EXPECT_EQ(dot(), std::make_pair(1, 4));
+}
+
+TEST_F(Loop, ViewModeRefusesSelfInsert) {
+    set_text("ab");
+    current_buffer->modes |= MODE_VIEW;
+    EXPECT_EQ(execute_key('x', 0, 1), FALSE);
+    EXPECT_EQ(buffer_text(), "ab");
+    EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+}
+
+TEST_F(Loop, Overwrite) {
+    struct {
+        const char* name;
+        int mode;
+        const char* text;
+        int offset;
+        int count;
+        const char* result;
+        int dot;
+    } cases[] = {
+        {"replaces", MODE_OVER, "abc", 0, 2, "xxc", 2},
+        {"inserts past the end", MODE_OVER, "ab", 1, 3, "axxx", 4},
+        {"at the end of the line", MODE_OVER, "ab", 2, 1, "abx", 3},
+        {"a wide tab stays", MODE_OVER, "\tb", 0, 1, "x\tb", 1},
+        {"REP replaces a tab", MODE_REP, "\tb", 0, 1, "xb", 1},
+    };
+    for (auto& c : cases) {
+        set_text(c.text);
+        current_buffer->modes = c.mode;
+        put_dot(1, c.offset);
+        EXPECT_EQ(execute_key('x', c.count != 1, c.count), TRUE) << c.name;
+        EXPECT_EQ(buffer_text(), c.result) << c.name;
+        EXPECT_EQ(dot().second, c.dot) << c.name;
+    }
+    current_buffer->modes = MODE_OVER;
+    settings.hardtab = 0;
+    set_text("\tb");
+    execute_key('x', 0, 1);
+    EXPECT_EQ(buffer_text(), "xb");  // no tab stops: a tab is an ordinary character
+}
+
+TEST_F(Loop, ExitRequestsAndSmallCommands) {
+    settings.gflags = 0;
+    EXPECT_EQ(request_exit(3), TRUE);
+    EXPECT_EQ(editor.command.exit_pending, 1);
+    EXPECT_EQ(editor.command.exit_status, 3);
+    EXPECT_EQ(settings.gflags, GLOBAL_FLAG_EXIT);
+
+    int beeps = terminal.beeps;
+    EXPECT_EQ(abort_command(0, 1), ABORT);
+    EXPECT_EQ(lastmesg(), "[Aborted]");
+    EXPECT_EQ(refuse_restricted(), FALSE);
+    EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
+    EXPECT_EQ(terminal.beeps, beeps + 2);
+
+    EXPECT_EQ(ctlx_prefix(1, 7), TRUE);
+    EXPECT_EQ(meta_prefix(1, 8), TRUE);
+    EXPECT_EQ(editor.command.pending_prefix, KEY_META | KEY_CTLX);
+    EXPECT_EQ(editor.command.pending_count, 8);
+}
+
+TEST(TextUtilities, CopyBoundedAndDuplicate) {
+    char out[4] = {'?', '?', '?', '?'};
+    copy_bounded(out, "abcdef", 3);
+    EXPECT_STREQ(out, "abc");
+    copy_bounded(out, "a", 3);
+    EXPECT_STREQ(out, "a");
+    copy_bounded(out, "abc", 0);
+    EXPECT_STREQ(out, "");
+    char* copy = duplicate_text("text");
+    ASSERT_TRUE(copy);
+    EXPECT_STREQ(copy, "text");
+    std::free(copy);
+}
+
+}  // namespace

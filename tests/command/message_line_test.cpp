@@ -1,0 +1,146 @@
+#include "command/message_line.hpp"
+
+#include <climits>
+#include <functional>
+
+#include "editor_fixture.hpp"
+
+namespace {
+
+class MessageLineTest : public EditorTest {
+protected:
+    std::string message_row() const { return terminal.row(23); }
+    // The message row without its trailing blanks.
+    std::string shown() const {
+        std::string r = message_row();
+        return r.substr(0, r.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_F(MessageLineTest, ConversionsShowAndRecordTheFormattedText) {
+    struct Case {
+        std::function<void()> write;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[] { message_write("%d%%", 50); }, "50%"},
+        {[] { message_write("%x", 255); }, "FF"},
+        {[] { message_write("%x", 0xABCDEF); }, "ABCDEF"},
+        {[] { message_write("%o", 8); }, "10"},
+        {[] { message_write("%f", 250); }, "2.50"},
+        {[] { message_write("%f", 5); }, "0.05"},
+        {[] { message_write("%f", 1234); }, "12.34"},
+        {[] { message_write("%d and %D", -42, 0); }, "-42 and 0"},
+        {[] { message_write("%D", INT_MIN); }, "-2147483648"},
+        {[] { message_write("[Saving %s]", "a.txt"); }, "[Saving a.txt]"},
+        {[] { message_write("%%Macro not active"); }, "%Macro not active"},
+        {[] { message_write("%q%"); }, "q"},  // unknown conversion: itself; a final '%' ends
+        {[] { message_write("Words %D Avg %f", 7, 512); }, "Words 7 Avg 5.12"},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_EQ(lastmesg(), c.expected);
+        EXPECT_EQ(editor.message.message_present, 1);
+    }
+}
+
+TEST_F(MessageLineTest, LongMessageStopsBeforeTheLastColumnButIsRecordedWhole) {
+    std::string text(100, 'x');
+    text[78] = 'A';  // last column that is shown
+    text[79] = 'B';  // the terminal's last column: never sent
+    message_write("%s", text.c_str());
+    EXPECT_EQ(message_row(), text.substr(0, 79) + " ");
+    EXPECT_EQ(lastmesg(), text);
+
+    std::string longer(200, 'y');
+    message_write("%s", longer.c_str());
+    EXPECT_EQ(lastmesg(), std::string(127, 'y'));
+}
+
+TEST_F(MessageLineTest, DiscmdOffShowsNothingAndKeepsTheLastMessage) {
+    message_write("first");
+    settings.discmd = 0;
+    message_write("second");
+    EXPECT_EQ(shown(), "first");
+    EXPECT_EQ(lastmesg(), "first");
+
+    // Forced text is shown literally, per-cent signs and all, and $discmd stays off.
+    message_force("%%Out of memory");
+    EXPECT_EQ(shown(), "%%Out of memory");
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(settings.discmd, 0);
+
+    // Erasing with $discmd off only moves the cursor.
+    message_erase();
+    EXPECT_EQ(shown(), "%%Out of memory");
+    EXPECT_EQ(terminal.cursor_row(), 23);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+}
+
+TEST_F(MessageLineTest, ShorterMessageReplacesLongerOneWithAndWithoutEraseEol) {
+    for (bool has_erase : {true, false}) {
+        terminal.has_erase_eol = has_erase;
+        message_write("a long first message");
+        message_write("short");
+        EXPECT_EQ(shown(), "short") << "erase_eol " << has_erase;
+    }
+    terminal.has_erase_eol = false;
+    message_write("something");
+    message_erase();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(editor.message.message_present, 0);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+}
+
+TEST_F(MessageLineTest, BackspaceTakesBackTheRecordedCharacterAndTheColumn) {
+    message_write("abc");
+    message_put_char('\b');
+    EXPECT_EQ(lastmesg(), "ab");
+    message_put_string(" \b");  // blank out the 'c', then step back onto it
+    EXPECT_EQ(lastmesg(), "ab");
+    EXPECT_EQ(shown(), "ab");
+    EXPECT_EQ(editor.message.cursor_column, 2);
+    EXPECT_EQ(terminal.cursor_column(), 2);
+    message_put_char('Z');
+    EXPECT_EQ(shown(), "abZ");
+}
+
+TEST_F(MessageLineTest, ErasingPastTheVisiblePartKeepsTheCursorInStep) {
+    std::string text(85, 'x');
+    message_write("%s", text.c_str());
+    // Take back characters until only 70 remain: the columns beyond the screen
+    // send nothing, the visible ones are blanked where they stand.
+    for (int i = 0; i < 15; ++i) message_put_string("\b \b");
+    EXPECT_EQ(shown(), std::string(70, 'x'));
+    EXPECT_EQ(terminal.cursor_column(), 70);
+    EXPECT_EQ(editor.message.cursor_column, 70);
+}
+
+TEST_F(MessageLineTest, CursorMovesAreSentOnlyWhenThePositionChanges) {
+    move_cursor(5, 7);
+    long before = terminal.bytes_sent;
+    move_cursor(5, 7);
+    EXPECT_EQ(terminal.bytes_sent, before);
+    move_cursor(5, 8);
+    EXPECT_GT(terminal.bytes_sent, before);
+    EXPECT_EQ(terminal.cursor_column(), 8);
+}
+
+TEST_F(MessageLineTest, CommandEchoFollowsDiscmd) {
+    message_write("key: ");
+    command_echo("^X^F");
+    EXPECT_EQ(shown(), "key: ^X^F");
+    settings.discmd = 0;
+    command_echo("zz");
+    EXPECT_EQ(shown(), "key: ^X^F");
+}
+
+TEST_F(MessageLineTest, SetLastmesgKeeps127Characters) {
+    set_lastmesg(std::string(300, 'q').c_str());
+    EXPECT_EQ(lastmesg(), std::string(127, 'q'));
+    set_lastmesg("");
+    EXPECT_EQ(lastmesg(), "");
+}
+
+}  // namespace

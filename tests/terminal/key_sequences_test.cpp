@@ -1,0 +1,138 @@
+#include "terminal/key_sequences.hpp"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "command/status.hpp"
+#include "editor_fixture.hpp"
+
+namespace {
+
+constexpr int PAUSE = -1;  // the timed read gives up here
+
+// Plays a script of bytes; PAUSE stands for half a second without input.
+class ScriptedBytes : public ByteSource {
+public:
+    struct Exhausted {};
+    explicit ScriptedBytes(std::vector<int> script) : script_(script.begin(), script.end()) {}
+    int read_byte() override {
+        while (!script_.empty() && script_.front() == PAUSE) script_.pop_front();
+        if (script_.empty()) throw Exhausted{};
+        int b = script_.front();
+        script_.pop_front();
+        return b;
+    }
+    int read_byte_timed() override {
+        if (script_.empty()) return 255;
+        int b = script_.front();
+        script_.pop_front();
+        return b == PAUSE ? 255 : b;
+    }
+    bool used_up() const { return script_.empty(); }
+
+private:
+    std::deque<int> script_;
+};
+
+class KeySequenceTest : public EditorTest {
+protected:
+    // The keys the reader makes of a script, one read_key_sequence after another.
+    std::vector<KeyCode> keys_of(std::vector<int> script) {
+        ScriptedBytes bytes(script);
+        editor.terminal.byte_source = &bytes;
+        std::vector<KeyCode> keys;
+        while (!bytes.used_up()) {
+            read_key_sequence();
+            while (!key_queue_empty()) keys.push_back(take_queued_key());
+        }
+        editor.terminal.byte_source = nullptr;
+        return keys;
+    }
+};
+
+constexpr int ESC = 0x1B;
+
+TEST_F(KeySequenceTest, SequencesBecomeOneKeyAndEverythingElseArrivesByteByByte) {
+    ASSERT_EQ(add_sequence("\x1b[A", 0x850), TRUE);
+    ASSERT_EQ(add_sequence("\x1b[B", 0x84E), TRUE);
+    ASSERT_EQ(add_sequence("\x1bOP", 0x831), TRUE);
+    struct Case {
+        const char* what;
+        std::vector<int> bytes;
+        std::vector<KeyCode> keys;
+    } cases[] = {
+        {"complete sequence", {ESC, '[', 'A'}, {0x850}},
+        {"sibling at the second level", {ESC, '[', 'B'}, {0x84E}},
+        {"sibling at the first level", {ESC, 'O', 'P'}, {0x831}},
+        {"ESC alone, then a pause", {ESC, PAUSE, '[', 'A'}, {ESC, '[', 'A'}},
+        {"pause in the middle", {ESC, '[', PAUSE, 'A'}, {ESC, '[', 'A'}},
+        {"ESC and a byte that continues nothing", {ESC, 'f'}, {ESC, 'f'}},
+        {"mismatch at the last byte", {ESC, '[', 'x'}, {ESC, '[', 'x'}},
+        {"plain bytes", {'a', 0x7F, 0xE9}, {'a', 0x7F, 0xE9}},
+        {"NUL gives the three-code form", {0}, {0, 0x01, 0x20}},
+        {"two sequences in a row", {ESC, '[', 'A', ESC, 'O', 'P'}, {0x850, 0x831}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << c.what;
+}
+
+TEST_F(KeySequenceTest, DuplicatesShortTextsAndOverlapsDoNotChangeTheTree) {
+    ASSERT_EQ(add_sequence("\x1b[A", 0x850), TRUE);
+    int used = editor.terminal.sequence_nodes_used;
+    EXPECT_EQ(add_sequence("\x1b[A", 0x841), TRUE);  // first key kept
+    EXPECT_EQ(add_sequence("x", 0x841), FALSE);
+    EXPECT_EQ(add_sequence("", 0x841), FALSE);
+    EXPECT_EQ(add_sequence(nullptr, 0x841), FALSE);
+    EXPECT_EQ(lastmesg(), "");  // all of those silently
+    EXPECT_FALSE(editor.terminal.sequence_start['x']);
+
+    // A prefix of a stored sequence, and a stored sequence extended, are refused.
+    EXPECT_EQ(add_sequence("\x1b[", 0x841), FALSE);
+    EXPECT_EQ(lastmesg(), "%Key sequence overlaps an existing one");
+    EXPECT_EQ(add_sequence("\x1b[AB", 0x841), FALSE);
+    EXPECT_EQ(editor.terminal.sequence_nodes_used, used);
+    EXPECT_EQ(keys_of({ESC, '[', 'A'}), std::vector<KeyCode>{0x850});
+}
+
+TEST_F(KeySequenceTest, PoolHoldsThreeHundredCharacters) {
+    // 150 two-character sequences with distinct first bytes fill the pool.
+    for (int i = 1; i <= 150; ++i) {
+        char text[3] = {static_cast<char>(i), 'z', 0};
+        ASSERT_EQ(add_sequence(text, 0x800 | i), TRUE) << i;
+    }
+    EXPECT_EQ(editor.terminal.sequence_nodes_used, SEQUENCE_POOL_SIZE);
+    EXPECT_EQ(lastmesg(), "");
+    EXPECT_EQ(add_sequence("\x01y", 0x841), FALSE);  // shares a prefix, needs one node
+    EXPECT_EQ(lastmesg(), "No more room for key entries.");
+    EXPECT_EQ(add_sequence("\x01z", 0x841), TRUE);  // stored already: no room needed
+    EXPECT_EQ(keys_of({150, 'z', 1, 'z'}), (std::vector<KeyCode>{0x800 | 150, 0x801}));
+}
+
+TEST_F(KeySequenceTest, RefusalForLackOfRoomLeavesPartialPathsUntouched) {
+    for (int i = 1; i <= 149; ++i) {  // first bytes 0x20 to 0xB4, clear of ESC
+        char text[3] = {static_cast<char>(0x1F + i), 'z', 0};
+        ASSERT_EQ(add_sequence(text, 0x800 | i), TRUE);
+    }
+    // Two nodes left: a three-character sequence must not be half stored.
+    EXPECT_EQ(add_sequence("\x1b[A", 0x850), FALSE);
+    EXPECT_EQ(editor.terminal.sequence_nodes_used, 298);
+    EXPECT_FALSE(editor.terminal.sequence_start[ESC]);
+    EXPECT_EQ(keys_of({ESC, '[', 'A'}), (std::vector<KeyCode>{ESC, '[', 'A'}));
+}
+
+TEST_F(KeySequenceTest, FullQueueDropsKeysWithABeep) {
+    for (int i = 0; i < KEY_QUEUE_SIZE + 2; ++i) queue_key('a' + i % 26);
+    EXPECT_EQ(terminal.beeps, 2);
+    int taken = 0;
+    while (!key_queue_empty()) {
+        EXPECT_EQ(take_queued_key(), 'a' + taken % 26);
+        ++taken;
+    }
+    EXPECT_EQ(taken, KEY_QUEUE_SIZE);
+    // Drained: the queue starts again from its beginning.
+    EXPECT_EQ(editor.terminal.key_queue_write, 0);
+    queue_key('q');
+    EXPECT_EQ(take_queued_key(), 'q');
+}
+
+}  // namespace

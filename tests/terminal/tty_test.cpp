@@ -1,0 +1,102 @@
+#include "terminal/tty.hpp"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <regex>
+
+#include "command/status.hpp"
+#include "editor_fixture.hpp"
+#include "terminal/key_sequences.hpp"
+
+namespace {
+
+using TtyTest = EditorTest;
+
+TEST_F(TtyTest, TimedReadGivesUpAfterHalfASecond) {
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    editor.terminal.input_fd = keyboard[0];
+    ASSERT_EQ(write(keyboard[1], "z", 1), 1);
+    EXPECT_EQ(typeahead(), 1);
+    EXPECT_EQ(read_byte_timed(), 'z');
+    EXPECT_EQ(typeahead(), 0);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read_byte_timed(), 255);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(450));
+    queue_key('k');
+    EXPECT_EQ(typeahead(), 1);  // queued keys count as type-ahead
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+}
+
+TEST_F(TtyTest, ClockStringHasTheCalendarForm) {
+    std::string clock = clock_string();
+    EXPECT_EQ(clock.size(), 24u);
+    EXPECT_TRUE(std::regex_match(clock, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
+        << clock;
+}
+
+TEST_F(TtyTest, SystemCommandStatusAndTheTtyHandedBack) {
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    editor.terminal.input_fd = slave;
+    ASSERT_EQ(tty_open(), 0);
+    struct Case {
+        const char* command;
+        int status;
+    } cases[] = {{"exit 0", TRUE}, {"exit 3", FALSE}, {"true", TRUE}};
+    for (const Case& c : cases) {
+        screen_garbled = 0;
+        EXPECT_EQ(run_system_command(c.command), c.status) << c.command;
+        EXPECT_EQ(screen_garbled, 1) << c.command;
+        termios now{};
+        tcgetattr(slave, &now);
+        EXPECT_EQ(now.c_lflag & ICANON, 0u) << "raw mode again after " << c.command;
+    }
+    // The command itself runs in the saved (cooked) modes.
+    std::string cooked = "stty -a <&" + std::to_string(slave) + " | grep -q -- ' icanon'";
+    EXPECT_EQ(run_system_command(cooked.c_str()), TRUE);
+    EXPECT_EQ(terminal.cursor_row(), terminal.rows);
+    tty_close();
+    ::close(master);
+    ::close(slave);
+}
+
+TEST_F(TtyTest, LosingTheTtyAcrossACommandEndsWithStatusOne) {
+    int not_a_tty = open("/dev/null", O_RDONLY);
+    editor.terminal.input_fd = not_a_tty;
+    EXPECT_EXIT(run_system_command("true"), testing::ExitedWithCode(1), "Cannot tcgetattr");
+    ::close(not_a_tty);
+}
+
+TEST_F(TtyTest, RedrawCommands) {
+    struct Case {
+        int (*command)(int, int);
+        int flag, count;
+        int reframe_row;
+        bool forced, garbled;
+    } cases[] = {
+        {redraw_display, FALSE, 7, 0, true, false},
+        {redraw_display, TRUE, 1, 1, true, false},
+        {redraw_display, TRUE, -1, -1, true, false},
+        {clear_and_redraw, FALSE, 1, 5, false, true},  // reframe row left alone
+        {clear_and_redraw, TRUE, 4, 0, true, false},   // an argument recentres instead
+    };
+    for (const Case& c : cases) {
+        current_window->reframe_row = 5;
+        current_window->flags = 0;
+        screen_garbled = 0;
+        EXPECT_EQ(c.command(c.flag, c.count), TRUE);
+        EXPECT_EQ(current_window->reframe_row, c.reframe_row);
+        EXPECT_EQ((current_window->flags & WINDOW_FORCE) != 0, c.forced);
+        EXPECT_EQ(screen_garbled != 0, c.garbled);
+    }
+}
+
+}  // namespace
