@@ -4,6 +4,8 @@
 
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
+#include "command/message_line.hpp"
+#include "command/prompts.hpp"
 
 namespace {
 
@@ -54,4 +56,30 @@ void seed_crypt_with_key(char* stored_key) {
     crypt_text(stored_key, length);  // now the clear key
     crypt_text(nullptr, CRYPT_RESET_VALUE);
     crypt_text(stored_key, length);  // stored form again; the state follows the clear key
+}
+
+int set_encryption_key(int flag, int count) {
+    (void)flag, (void)count;
+    char key[NAME_SIZE - 1];
+    int echo = settings.disinp;
+    settings.disinp = 0;  // the key is not shown while it is typed
+    int status = prompt_string("Encryption String: ", key, sizeof key);
+    settings.disinp = echo;
+    if (status != TRUE) return status;
+    prepare_key_from_text(current_buffer->crypt_key, key);
+    std::memset(key, 0, sizeof key);
+    message_write(" ");
+    return TRUE;
+}
+
+int prepare_crypt() {
+    editor.files.crypt_active = 0;
+    if (!(current_buffer->modes & MODE_CRYPT)) return TRUE;
+    if (!current_buffer->crypt_key[0]) {
+        int status = set_encryption_key(FALSE, 0);
+        if (status != TRUE) return status;
+    }
+    editor.files.crypt_active = 1;
+    seed_crypt_with_key(current_buffer->crypt_key);
+    return TRUE;
 }

@@ -179,6 +179,11 @@ int file_write_line(const char* text, int length) {
     return FILE_OK;
 }
 
+int file_write_bytes(const char* bytes, size_t length) {
+    put_bytes(bytes, length, false);
+    return fs().stream_error ? FILE_ERROR : FILE_OK;
+}
+
 int file_read_line(int* length) {
     *length = 0;
     if (fs().file_at_eof) return FILE_EOF;

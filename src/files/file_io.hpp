@@ -1,5 +1,6 @@
 // The one-file-at-a-time layer: whole lines in, whole lines out, in large blocks.
 #pragma once
+#include <cstddef>
 
 constexpr int FILE_OK = 0;
 constexpr int FILE_NOT_FOUND = 1;  // cannot be opened for reading (no message)
@@ -20,6 +21,8 @@ int file_close();
 int file_sync();
 // Writes the bytes (enciphered while crypt_active) and the $lterm terminator.
 int file_write_line(const char* text, int length);
+// Writes bytes as they are, without a terminator: FILE_OK, or FILE_ERROR (no message).
+int file_write_bytes(const char* bytes, size_t length);
 // Reads the next line into editor.files.line_buffer (NUL after it); trailing
 // CRs are dropped, a final line without a line feed is still returned.
 int file_read_line(int* length);
