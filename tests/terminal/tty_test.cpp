@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <cstring>
 #include <regex>
 
@@ -31,6 +33,24 @@ TEST_F(TtyTest, TimedReadGivesUpAfterHalfASecond) {
     EXPECT_GE(waited, std::chrono::milliseconds(450));
     queue_key('k');
     EXPECT_EQ(typeahead(), 1);  // queued keys count as type-ahead
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+}
+
+TEST_F(TtyTest, NonBlockingInputIsWaitedForWithoutSpinning) {
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    fcntl(keyboard[0], F_SETFL, O_NONBLOCK);
+    editor.terminal.input_fd = keyboard[0];
+    std::thread writer([&] {
+        usleep(300000);
+        ASSERT_EQ(write(keyboard[1], "k", 1), 1);
+    });
+    std::clock_t cpu = std::clock();
+    EXPECT_EQ(read_byte(), 'k');
+    // A busy loop would burn the whole 300 ms of processor time.
+    EXPECT_LT(std::clock() - cpu, CLOCKS_PER_SEC / 10);
+    writer.join();
     ::close(keyboard[0]);
     ::close(keyboard[1]);
 }
