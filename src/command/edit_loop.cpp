@@ -1,17 +1,14 @@
 // The edit loop: one command key at a time, with the display kept up to date.
-#include <csignal>
 #include <cstring>
 
 #include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
+#include "command/prompts.hpp"
+#include "terminal/tty.hpp"
 
 int update(int force);
-int typeahead();
-void apply_window_size();
-extern volatile std::sig_atomic_t window_size_changed;
-const char* clock_hours_minutes();
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "command/editor_state.hpp"
 
+#include "display/redisplay.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
@@ -18,6 +19,7 @@ void free_editor_state() {
     }
     free_kill_ring();
     close_directory();
+    release_screen_images();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "command/bindings.hpp"
+#include "command/command_table.hpp"
 #include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/message_line.hpp"
@@ -106,6 +107,15 @@ int overwrite_typed_chars(KeyCode c, int& count) {
     return status;
 }
 
+// ASAVE: every self-inserting key counts down $acount; at 0 the buffer is saved.
+void automatic_save() {
+    if (--settings.acount > 0) return;
+    // Run by name, as a key would run them: the display and file commands sit above this loop.
+    for (const char* name : {"update-screen", "save-file"})
+        if (CommandFunction command = command_by_name(name)) command(FALSE, 1);
+    settings.acount = settings.asave;
+}
+
 }  // namespace
 
 CommandKey gather_argument(KeyCode key) {
@@ -154,6 +164,8 @@ int execute_key(KeyCode key, int flag, int count) {
     int status = TRUE;
     if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
     if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
+
+    if (current_buffer->modes & MODE_ASAVE) automatic_save();
 
     last_command_flags = this_command_flags;
     return status;
@@ -225,6 +237,7 @@ void bind_hook(KeyBinding& hook, CommandFunction function) {
 int abort_command(int flag, int count) {
     (void)flag, (void)count;
     term->beep();
+    // Keyboard macro recording and playback stop here as well.
     message_write("[Aborted]");
     return ABORT;
 }

@@ -213,6 +213,19 @@ TEST_F(Loop, Overwrite) {
     EXPECT_EQ(buffer_text(), "xb");  // no tab stops: a tab is an ordinary character
 }
 
+TEST_F(Loop, AutomaticSaveCountsSelfInsertedKeys) {
+    set_text("");
+    current_buffer->modes |= MODE_ASAVE;
+    settings.asave = 3;
+    settings.acount = 2;
+    execute_key('a', 1, 5);  // one key, whatever its count
+    EXPECT_EQ(settings.acount, 1);
+    execute_key('b', 0, 1);
+    EXPECT_EQ(settings.acount, 3);
+    execute_key(0x147, 0, 1);  // bound keys do not count
+    EXPECT_EQ(settings.acount, 3);
+}
+
 TEST_F(Loop, ExitRequestsAndSmallCommands) {
     settings.gflags = 0;
     EXPECT_EQ(request_exit(3), TRUE);
