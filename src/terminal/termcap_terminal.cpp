@@ -238,3 +238,10 @@ const char* TermcapTerminal::capability(const char* name) const {
         if (std::strcmp(capability_names[i], name) == 0) return strings_[i];
     return nullptr;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The loaded description stays with the termcap library for the life of the
+// process (its interface has no call to release it); the leak checker of an
+// instrumented build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtinfo.so\n"; }
+#endif
