@@ -54,6 +54,22 @@ double type_at(int first) {
     return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
 }
 
+// Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
+// of line `at`, which moves down one line each time.
+double split_at(int at) {
+    Window* wp = current_window;
+    wp->dot_line = line_at_number(current_buffer, at);
+    auto begin = std::chrono::steady_clock::now();
+    for (int k = 0; k < KEYS / 10; ++k) {
+        wp->dot_offset = wp->dot_line->used / 2;
+        record_undo(UNDO_CMND, 0, 0);
+        insert_newline();
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);
+    return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
+}
+
 }  // namespace
 
 int main() {
@@ -70,11 +86,15 @@ int main() {
         top = std::min(top, type_at(1));
         bottom = std::min(bottom, type_at(LINES - LINE_SPAN));
     }
-    int numbered = line_number_of(bp, current_window->dot_line);
     std::printf("self-insert at line 1 (reference): %8.1f ns\n", top);
     std::printf("self-insert at line %d:      %8.1f ns\n", LINES - LINE_SPAN, bottom);
     std::printf("ratio last/first: %.2f (target below 2)\n", bottom / top);
-    std::printf("dot ends on line %d of %d\n", numbered, line_number_of(bp, bp->header) - 1);
+
+    double split_top = split_at(1);
+    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
+    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
+    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
+    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
     free_editor_state();
     return bottom / top < 2.0 ? 0 : 1;
 }

@@ -16,7 +16,7 @@ void draw_listing_row(int row, const Line* lp) {
     if (!vp) return;
     virtual_move(row, 0);
     if (lp)
-        for (int i = 0; i < lp->used; ++i) virtual_put_char(static_cast<unsigned char>(lp->text()[i]));
+        virtual_put_line(lp);
     if (editor.display.write_column < 0) editor.display.write_column = 0;
     virtual_erase_eol();
     vp->wanted_fg = editor.text.global_fg_color;

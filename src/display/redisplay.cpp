@@ -83,7 +83,7 @@ void draw_line_row(Window* wp, int row, Line* lp) {
     ds().tab_offset = wp->first_column;
     virtual_move(row, -wp->first_column);
     if (lp != wp->buffer->header)
-        for (int i = 0; i < lp->used; ++i) virtual_put_char(static_cast<unsigned char>(lp->text()[i]));
+        virtual_put_line(lp);
     vp->wanted_fg = wp->fg_color;
     vp->wanted_bg = wp->bg_color;
     if (ds().write_column < 0) ds().write_column = 0;
@@ -177,7 +177,7 @@ void update_extended_line() {
     virtual_move(ds().dot_row, -ds().tab_offset);
     Line* lp = wp->dot_line;
     if (lp != wp->buffer->header)
-        for (int i = 0; i < lp->used; ++i) virtual_put_char(static_cast<unsigned char>(lp->text()[i]));
+        virtual_put_line(lp);
     virtual_erase_eol();
     ds().tab_offset = 0;
     vp->text()[0] = '$';

@@ -53,7 +53,9 @@ int previous_paragraph(int flag, int count) {
     Window* wp = current_window;
     Line* first = current_buffer->header->next;
     while (count-- > 0) {
-        backward_to_word();
+        // One step back first: from the first character of a paragraph the
+        // search must reach the paragraph before, or repeated use would stay put.
+        if (backward_character(FALSE, 1) == TRUE) backward_to_word();
         wp->dot_offset = 0;
         Line* lp = wp->dot_line;
         if (lp != first && lp->used != 0) {
