@@ -7,17 +7,15 @@
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
+#include "command/prompts.hpp"
 #include "text/buffer.hpp"
-
-CommandFunction prompt_command_name(const char* prompt);
-int prompt_string(const char* prompt, char* buffer, int size);
 
 namespace {
 
 void echo_key(KeyCode key) {
     char text[16];
     key_to_text(key, text);
-    echo_command_text(text);
+    command_echo(text);
     term->flush();
 }
 
@@ -42,7 +40,7 @@ int bind_to_key(int flag, int count) {
         message_write("[No such function]");
         return FALSE;
     }
-    echo_command_text(" ");
+    command_echo(" ");
     term->flush();
 
     // These can only be bound to a single key: no prefix is resolved for them.
@@ -84,8 +82,8 @@ int macro_to_key(int flag, int count) {
         return FALSE;
     }
     message_write(": macro-to-key ");
-    echo_command_text(name);
-    echo_command_text(" ");
+    command_echo(name);
+    command_echo(" ");
     term->flush();
     KeyCode key = read_binding_key(FALSE);
     echo_key(key);

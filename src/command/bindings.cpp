@@ -119,20 +119,16 @@ KeyCode read_binding_key(int prefix_only) {
     return prefix_only ? read_key() : read_prefixed_key();
 }
 
-void echo_command_text(const char* text) {
-    if (settings.discmd) message_put_string(text);
-}
-
 int describe_key(int flag, int count) {
     (void)flag, (void)count;
     message_write(": describe-key ");
     KeyCode key = read_binding_key(FALSE);
     char text[16];
     key_to_text(key, text);
-    echo_command_text(text);
-    echo_command_text(" ");
+    command_echo(text);
+    command_echo(" ");
     const char* name = binding_name(find_binding(key));
-    echo_command_text(name ? name : "Not Bound");
+    command_echo(name ? name : "Not Bound");
     term->flush();
     return TRUE;
 }
@@ -143,7 +139,7 @@ int unbind_key(int flag, int count) {
     KeyCode key = read_binding_key(FALSE);
     char text[16];
     key_to_text(key, text);
-    echo_command_text(text);
+    command_echo(text);
     term->flush();
     if (!remove_binding(key)) {
         message_write("[Key not bound]");

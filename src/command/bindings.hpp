@@ -27,9 +27,6 @@ int bind_by_name(KeyBinding& record, const char* name);
 // The key a binding command works on; prefix_only reads one key without prefix resolution.
 KeyCode read_binding_key(int prefix_only);
 
-// Writes text on the message line while $discmd is on.
-void echo_command_text(const char* text);
-
 int describe_key(int flag, int count);
 int unbind_key(int flag, int count);
 int bind_to_key(int flag, int count);

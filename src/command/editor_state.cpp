@@ -1,5 +1,6 @@
 #include "command/editor_state.hpp"
 
+#include "display/redisplay.hpp"
 #include "files/file_io.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
@@ -20,6 +21,7 @@ void free_editor_state() {
     free_kill_ring();
     file_release_buffers();
     close_directory();
+    release_screen_images();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

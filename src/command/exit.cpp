@@ -1,8 +1,7 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
-
-int ask_yes_no(const char* prompt);
+#include "command/prompts.hpp"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
+#include "editing/char_class.hpp"
 
 namespace {
 
@@ -12,7 +13,7 @@ KeyState& ks() { return editor.keys; }
 bool is_control_byte(int c) { return (c >= 0x00 && c <= 0x1F) || c == 0x7F; }
 
 // Prefixed keys carry upper-case letters: ESC f, M-f and M-F are one key.
-int fold_prefixed_letter(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+int fold_prefixed_letter(int c) { return is_lower(c) ? to_upper(c) : c; }
 
 }  // namespace
 

@@ -36,6 +36,19 @@ void move_marks(Window* wp, Line* old_line, Line* new_line, F f) {
         }
 }
 
+// Moves the saved point and marks of every buffer that no window shows from
+// old_line to new_line through f(offset) -> offset. Needed wherever a line is
+// freed: those saved copies are the only live positions of such a buffer.
+template <typename F>
+void move_saved_positions(Line* old_line, Line* new_line, F f) {
+    for (Buffer* bp = buffer_list; bp; bp = bp->next) {
+        if (bp->window_count != 0) continue;
+        if (bp->dot_line == old_line) bp->dot_line = new_line, bp->dot_offset = f(bp->dot_offset);
+        for (int i = 0; i < MARK_COUNT; ++i)
+            if (bp->mark_line[i] == old_line) bp->mark_line[i] = new_line, bp->mark_offset[i] = f(bp->mark_offset[i]);
+    }
+}
+
 // Whether a line break follows the line: true between two lines and for an
 // empty last line, whose removal takes the final break with it.
 bool line_break_after(Line* lp) {
@@ -88,12 +101,7 @@ void free_line(Line* lp) {
         if (wp->dot_line == lp) wp->dot_line = next, wp->dot_offset = 0;
         move_marks(wp, lp, next, [](int) { return 0; });
     });
-    for (Buffer* bp = buffer_list; bp; bp = bp->next) {
-        if (bp->window_count != 0) continue;
-        if (bp->dot_line == lp) bp->dot_line = next, bp->dot_offset = 0;
-        for (int i = 0; i < MARK_COUNT; ++i)
-            if (bp->mark_line[i] == lp) bp->mark_line[i] = next, bp->mark_offset[i] = 0;
-    }
+    move_saved_positions(lp, next, [](int) { return 0; });
     unlink_line(owner_of(lp), lp);
     std::free(lp);
 }
@@ -155,7 +163,10 @@ int insert_at_dot(int count, int c, const char* bytes) {
         }
         move_marks(wp, lp, target, shift);
     });
-    if (target != lp) std::free(lp);
+    if (target != lp) {
+        move_saved_positions(lp, target, shift);
+        std::free(lp);
+    }
     return TRUE;
 }
 
@@ -237,10 +248,13 @@ int delete_chars(long count, int kill) {
             continue;
         }
         mark_changed(WINDOW_EDIT);
-        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o);
+        editor.text.undo_char = static_cast<unsigned char>(lp->text()[o]);
+        // The kill ring is fed before the undo record is made: a kill that fails
+        // removes nothing and must leave no record that undo would replay.
         if (kill)
             for (long i = 0; i < n; ++i)
                 if (!kill_append(static_cast<unsigned char>(lp->text()[o + i]))) return FALSE;
+        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o);
         remove_from_line(lp, o, n);
         count -= n;
     }
@@ -260,15 +274,12 @@ int delete_chars(long count, int kill) {
             continue;
         }
         mark_changed(WINDOW_EDIT);
-        if (settings.undoflag == 1) {
-            wp->dot_offset = o - n;
-            record_undo(UNDO_DSTR, n, 0, lp->text() + o - n);
-            wp->dot_offset = o;
-        }
+        editor.text.undo_char = static_cast<unsigned char>(lp->text()[o - n]);
         if (kill)
             for (long i = 1; i <= n; ++i)
                 if (!kill_prepend(static_cast<unsigned char>(lp->text()[o - i]))) return FALSE;
-        wp->dot_offset = o - n;
+        wp->dot_offset = o - n;  // the record names the start of the removed text
+        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o - n);
         remove_from_line(lp, o - n, n);
         count += n;
     }
@@ -301,6 +312,7 @@ int join_line() {
             if (wp->dot_line == b) wp->dot_line = a, wp->dot_offset += a_used;
             move_marks(wp, b, a, [a_used](int offset) { return offset + a_used; });
         });
+        move_saved_positions(b, a, [a_used](int offset) { return offset + a_used; });
         a->used += b->used;
         unlink_line(current_buffer, b);
         std::free(b);
@@ -319,6 +331,8 @@ int join_line() {
         move_marks(wp, a, nl, [](int offset) { return offset; });
         move_marks(wp, b, nl, [a_used](int offset) { return offset + a_used; });
     });
+    move_saved_positions(a, nl, [](int offset) { return offset; });
+    move_saved_positions(b, nl, [a_used](int offset) { return offset + a_used; });
     std::free(a);
     std::free(b);
     return TRUE;

@@ -34,7 +34,7 @@ void record_undo(int kind, int count, int data, const char* text) {
     // Undo records come from the plain heap: when it is exhausted the change goes unrecorded.
     auto* up = static_cast<UndoRecord*>(std::malloc(offsetof(UndoRecord, payload) + payload));
     if (!up) return;
-    ++current_window->buffer->undo_count;
+    ++bp->undo_count;  // the list it joins: count and list never drift apart
     up->kind = kind;
     up->line_number = line_number_of(bp, current_window->dot_line);
     up->line_offset = current_window->dot_offset;

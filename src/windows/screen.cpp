@@ -5,22 +5,8 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "text/allocator.hpp"
+#include "windows/window.hpp"
 
-namespace {
-
-// Copies a window's point, marks and scroll column into its buffer.
-void hand_positions_to_buffer(Window* wp) {
-    Buffer* bp = wp->buffer;
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_column = wp->first_column;
-}
-
-}  // namespace
 
 Screen* create_screen(const char* name, Buffer* bp) {
     Screen* sp = allocate_record<Screen>();
@@ -63,7 +49,7 @@ Screen* create_screen(const char* name, Buffer* bp) {
 void free_screen(Screen* sp) {
     for (Window* wp = sp->first_window; wp;) {
         Window* next = wp->next;
-        if (--wp->buffer->window_count == 0) hand_positions_to_buffer(wp);
+        release_window_buffer(wp);
         std::free(wp);
         wp = next;
     }

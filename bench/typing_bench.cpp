@@ -1,0 +1,100 @@
+// Cost of one typed character at the top and at the bottom of a 1,000,000-line
+// buffer: the CMND record a key binding makes, then linsert of one character
+// and its undo record. Nothing per keystroke may grow with the buffer, so the
+// two figures must stay close (ratio below 2).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "command/editor_state.hpp"
+#include "fake_terminal.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+#include "text/line_number.hpp"
+#include "text/undo.hpp"
+#include "windows/screen.hpp"
+
+namespace {
+
+constexpr int LINES = 1000000;
+constexpr int KEYS = 100000;     // keystrokes per measurement
+constexpr int LINE_SPAN = 100;   // typed over this many lines, so no line grows long
+constexpr int ROUNDS = 5;        // best of
+
+void build_buffer() {
+    Buffer* bp = current_buffer;
+    char text[32];
+    for (int i = 1; i <= LINES; ++i) {
+        int n = std::snprintf(text, sizeof text, "line %d of the buffer", i);
+        Line* lp = allocate_line(n);
+        std::memcpy(lp->text(), text, n);
+        link_line_before(bp, bp->header, lp);
+    }
+}
+
+// Nanoseconds per keystroke, typing KEYS characters spread over LINE_SPAN
+// lines starting at line `first`.
+double type_at(int first) {
+    Window* wp = current_window;
+    Line* start = line_at_number(current_buffer, first);
+    auto begin = std::chrono::steady_clock::now();
+    Line* lp = start;
+    for (int k = 0; k < KEYS; ++k) {
+        if (k % (KEYS / LINE_SPAN) == 0) {
+            wp->dot_line = lp;  // a line motion: the next line, at its start
+            wp->dot_offset = 0;
+            lp = lp->next;
+        }
+        record_undo(UNDO_CMND, 0, 0);
+        linsert(1, 'a' + k % 26);
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);  // keep memory flat between rounds
+    return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
+}
+
+// Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
+// of line `at`, which moves down one line each time.
+double split_at(int at) {
+    Window* wp = current_window;
+    wp->dot_line = line_at_number(current_buffer, at);
+    auto begin = std::chrono::steady_clock::now();
+    for (int k = 0; k < KEYS / 10; ++k) {
+        wp->dot_offset = wp->dot_line->used / 2;
+        record_undo(UNDO_CMND, 0, 0);
+        insert_newline();
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);
+    return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
+}
+
+}  // namespace
+
+int main() {
+    FakeTerminal terminal{24, 80};
+    reset_editor(terminal);
+    Buffer* bp = find_buffer("main", TRUE, 0);
+    Screen* sp = create_screen("MAIN", bp);
+    current_buffer = bp;
+    window_list = current_window = sp->first_window;
+    build_buffer();
+
+    double top = 1e30, bottom = 1e30;
+    for (int round = 0; round < ROUNDS; ++round) {
+        top = std::min(top, type_at(1));
+        bottom = std::min(bottom, type_at(LINES - LINE_SPAN));
+    }
+    std::printf("self-insert at line 1 (reference): %8.1f ns\n", top);
+    std::printf("self-insert at line %d:      %8.1f ns\n", LINES - LINE_SPAN, bottom);
+    std::printf("ratio last/first: %.2f (target below 2)\n", bottom / top);
+
+    double split_top = split_at(1);
+    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
+    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
+    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
+    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
+    free_editor_state();
+    return bottom / top < 2.0 ? 0 : 1;
+}

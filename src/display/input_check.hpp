@@ -1,0 +1,5 @@
+// Whether the redisplay should give way to input that is already waiting.
+#pragma once
+
+// True when typed-ahead keys are waiting.
+bool input_waiting();

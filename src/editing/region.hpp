@@ -1,0 +1,29 @@
+// Regions (the text between dot and mark 0) and the commands on them.
+#pragma once
+#include <cstdint>
+
+struct Line;
+
+struct Region {
+    Line* line = nullptr;  // where the region starts: the earlier of dot and mark 0
+    int32_t offset = 0;    // 32-bit like line sizes, so regions start anywhere in a long line
+    long size = 0;         // characters, each line break counting one
+};
+
+// TRUE and fills the region, or FALSE after a message.
+int get_region(Region* region);
+// The lines the region touches, with the dot moved to its start; 0 on failure.
+int region_line_count();
+// Copies the region's text (line breaks as 13) and a NUL: destination holds size + 1.
+char* region_to_text(char* destination, const Region& region);
+// The value of $region: "ERROR" without a region, else its first 127 characters.
+char* region_value(char* destination);
+
+int kill_region(int flag, int count);
+int copy_region(int flag, int count);
+int case_region_lower(int flag, int count);
+int case_region_upper(int flag, int count);
+int narrow_to_region(int flag, int count);
+int widen_from_region(int flag, int count);
+int indent_region(int flag, int count);
+int undent_region(int flag, int count);

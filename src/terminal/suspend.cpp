@@ -1,0 +1,22 @@
+// suspend-tarnel: the terminal handed back to the shell until the editor is continued.
+#include <signal.h>
+#include <unistd.h>
+
+#include "command/editor_state.hpp"
+#include "command/status.hpp"
+#include "terminal/tty.hpp"
+
+#if __has_include("display/redisplay.hpp")
+#include "display/redisplay.hpp"
+#else
+void close_virtual_screen();
+#endif
+
+int suspend_tarnel(int, int) {
+    close_virtual_screen();
+    kill(getpid(), SIGTSTP);  // stopped here until the shell continues the editor
+    term->open();             // any failure ends the editor as at start-up
+    current_window->flags = WINDOW_HARD;
+    screen_garbled = 1;
+    return FALSE;
+}

@@ -1,0 +1,367 @@
+#include <string>
+
+#include "command/message_line.hpp"
+#include "display/virtual_screen.hpp"
+#include "display_fixture.hpp"
+#include "text/line.hpp"
+
+namespace {
+
+// A line whose characters tell their offset: a b c ... z a b ...
+std::string lettered(int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += (i > 1 ? "\n" : "") + std::string("line ") + std::to_string(i);
+    return text;
+}
+
+std::string line_text(const Line* lp) { return std::string(lp->text(), lp->used); }
+
+// Byte count the fake terminal charges for a cursor motion.
+int move_cost(int row, int column) {
+    return 4 + static_cast<int>(std::to_string(row + 1).size() + std::to_string(column + 1).size());
+}
+
+}  // namespace
+
+TEST_F(DisplayTest, FirstScreenOfAnEmptyEditorAndTheFirstTypedCharacter) {
+    update(FALSE);
+    for (int r = 0; r < 22; ++r) EXPECT_EQ(terminal.row(r), std::string(80, ' ')) << r;
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 () == main ==", '='));
+    EXPECT_EQ(terminal.reverse_mask(22), std::string(80, '#'));
+    EXPECT_EQ(terminal.reverse_mask(21), std::string(80, ' '));
+    EXPECT_EQ(terminal.cursor_row(), 0);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+
+    linsert(1, 'a');
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), padded("a", ' '));
+    EXPECT_EQ(terminal.row(22), padded("=*== Tarnel 4.00 () == main ==", '='));
+    EXPECT_EQ(terminal.cursor_column(), 1);
+}
+
+TEST_F(DisplayTest, LongLineShowsDollarAndOnlyTheDotLineShiftsWithoutHscroll) {
+    settings.hscroll = 0;
+    const std::string text = lettered(200);
+    set_text(text + "\n" + text);
+    update(FALSE);
+    const std::string normal = text.substr(0, 79) + "$";
+    EXPECT_EQ(terminal.row(0), normal);
+    EXPECT_EQ(terminal.row(1), normal);
+
+    move_to(1, 78);  // the last-but-one column is not reached yet
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), normal);
+    EXPECT_EQ(terminal.cursor_column(), 78);
+
+    struct Case {
+        int offset, left_bound;
+    } cases[] = {{79, 73}, {85, 73}, {150, 137}};
+    for (const Case& c : cases) {
+        move_to(1, c.offset);
+        update(FALSE);
+        std::string shifted = padded(text.substr(c.left_bound, 80), ' ');
+        shifted[0] = '$';
+        if (200 - c.left_bound > 80) shifted[79] = '$';
+        EXPECT_EQ(terminal.row(0), shifted) << c.offset;
+        EXPECT_EQ(terminal.row(1), normal) << c.offset;
+        EXPECT_EQ(terminal.cursor_column(), c.offset - c.left_bound) << c.offset;
+        EXPECT_EQ(current_window->first_column, 0);
+    }
+
+    move_to(1, 10);
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), normal);
+    EXPECT_EQ(terminal.cursor_column(), 10);
+}
+
+TEST_F(DisplayTest, HscrollMovesTheWholeWindowBothWays) {
+    const std::string text = lettered(100);
+    set_text(text + "\n" + text);
+    update(FALSE);
+
+    move_to(1, 79);
+    update(FALSE);
+    EXPECT_EQ(current_window->first_column, 1);
+    EXPECT_EQ(terminal.row(0), text.substr(1, 79) + "$");
+    EXPECT_EQ(terminal.row(1), text.substr(1, 79) + "$");
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 [<1]() == main ==", '='));
+    EXPECT_EQ(terminal.cursor_column(), 78);
+
+    move_to(1, 0);
+    update(FALSE);
+    EXPECT_EQ(current_window->first_column, 0);
+    EXPECT_EQ(terminal.row(0), text.substr(0, 79) + "$");
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 () == main ==", '='));
+    EXPECT_EQ(terminal.cursor_column(), 0);
+
+    settings.hjump = 8;
+    move_to(2, 85);
+    update(FALSE);
+    EXPECT_EQ(current_window->first_column, 8);
+    EXPECT_EQ(terminal.row(1), text.substr(8, 79) + "$");
+    EXPECT_EQ(terminal.cursor_column(), 77);
+    move_to(2, 5);
+    update(FALSE);
+    EXPECT_EQ(current_window->first_column, 0);
+    EXPECT_EQ(terminal.cursor_column(), 5);
+}
+
+TEST_F(DisplayTest, ReframeRowChoosesTheDotRow) {
+    set_text(numbered_lines(100));
+    current_window->rows = 21;
+    struct Case {
+        int reframe_row, dot_line, expected_row;
+    } cases[] = {{1, 50, 0}, {-1, 50, 20}, {0, 50, 10}, {3, 50, 2}, {99, 50, 20}, {-99, 50, 0}, {0, 3, 2}};
+    for (const Case& c : cases) {
+        put_dot(c.dot_line, 0);
+        current_window->flags |= WINDOW_FORCE;
+        current_window->reframe_row = c.reframe_row;
+        update(FALSE);
+        EXPECT_EQ(terminal.cursor_row(), c.expected_row) << c.reframe_row;
+        EXPECT_EQ(terminal.row(c.expected_row), padded("line " + std::to_string(c.dot_line), ' '));
+        EXPECT_EQ(line_text(current_window->top_line), "line " + std::to_string(c.dot_line - c.expected_row));
+        EXPECT_EQ(current_window->reframe_row, 0);
+        EXPECT_EQ(current_window->flags, 0);
+    }
+}
+
+TEST_F(DisplayTest, SmoothScrollingBringsTheDotInAtTheEdge) {
+    set_text(numbered_lines(100));
+    update(FALSE);
+
+    settings.sscroll = 1;
+    move_to(23, 0);  // one line below the 22 rows
+    update(FALSE);
+    EXPECT_EQ(line_text(current_window->top_line), "line 2");
+    EXPECT_EQ(terminal.cursor_row(), 21);
+    EXPECT_EQ(terminal.row(21), padded("line 23", ' '));
+    EXPECT_EQ(terminal.row(0), padded("line 2", ' '));
+
+    move_to(1, 0);  // one line above the top
+    update(FALSE);
+    EXPECT_EQ(line_text(current_window->top_line), "line 1");
+    EXPECT_EQ(terminal.cursor_row(), 0);
+
+    settings.sscroll = 0;
+    move_to(23, 0);
+    update(FALSE);
+    EXPECT_EQ(line_text(current_window->top_line), "line 12");
+    EXPECT_EQ(terminal.cursor_row(), 11);
+}
+
+TEST_F(DisplayTest, TabStopsStayInLineColumnsUnderScrolling) {
+    set_text("abc\tX");
+    put_dot(1, 5);
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), padded("abc     X", ' '));
+    EXPECT_EQ(terminal.cursor_column(), 9);
+
+    current_window->first_column = 2;
+    current_window->flags |= WINDOW_HARD | WINDOW_MODE;
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), padded("c     X", ' '));
+    EXPECT_EQ(terminal.cursor_column(), 7);
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 [<2]() == main ==", '='));
+}
+
+TEST_F(DisplayTest, ControlAndHighCharactersAreShownInCaretForm) {
+    struct Case {
+        int disphigh, hardtab;
+        std::string text, shown;
+    } cases[] = {
+        {1, 8, "\x89", "^!^I"},         {1, 8, "\x81", "^!^A"},         {1, 8, "\xc1", "^!A"},
+        {0, 8, "a\x01\x7f" "b", "a^A^?b"}, {0, 8, "\xe9", "\xe9"},         {1, 0, "\t.", "^I."},
+    };
+    for (const Case& c : cases) {
+        settings.disphigh = c.disphigh;
+        settings.hardtab = c.hardtab;
+        set_text(c.text);
+        put_dot(1, static_cast<int>(c.text.size()));
+        current_window->flags |= WINDOW_HARD;
+        update(FALSE);
+        EXPECT_EQ(terminal.row(0), padded(c.shown, ' ')) << c.shown;
+        EXPECT_EQ(terminal.cursor_column(), static_cast<int>(c.shown.size())) << c.shown;
+    }
+}
+
+TEST_F(DisplayTest, RegionBetweenTheHighlightMarksIsReversed) {
+    set_text("first line\nsecond\nthird line\nfourth");
+    Window* wp = current_window;
+    wp->mark_line[10] = line(3);  // the later mark first: the pair is put in order
+    wp->mark_offset[10] = 4;
+    wp->mark_line[11] = line(1);
+    wp->mark_offset[11] = 2;
+    update(FALSE);
+    EXPECT_EQ(terminal.reverse_mask(0), padded("  ########", ' '));
+    EXPECT_EQ(terminal.reverse_mask(1), padded("######", ' '));
+    EXPECT_EQ(terminal.reverse_mask(2), padded("####", ' '));
+    EXPECT_EQ(terminal.reverse_mask(3), std::string(80, ' '));
+    EXPECT_EQ(terminal.row(2), padded("third line", ' '));
+
+    wp->mark_line[10] = nullptr;
+    update(FALSE);  // the last highlighting asked for a full redraw, which clears it
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(terminal.reverse_mask(r), std::string(80, ' ')) << r;
+}
+
+TEST_F(DisplayTest, OnlyTheDifferingMiddleIsSentAndTrailingBlanksAreErased) {
+    const std::string text = lettered(26);
+    struct Case {
+        const char* what;
+        int changed_column;  // first column that differs
+        int used;            // the line's new length
+        int expected_bytes;
+    } cases[] = {
+        {"one character replaced", 10, 26, move_cost(0, 10) + 1 + move_cost(0, 0)},
+        {"16 trailing characters removed", 10, 10, move_cost(0, 10) + 3 + move_cost(0, 0)},
+        {"2 trailing characters removed", 24, 24, move_cost(0, 24) + 2 + move_cost(0, 0)},
+    };
+    for (const Case& c : cases) {
+        set_text(text);
+        current_window->flags |= WINDOW_HARD;
+        update(FALSE);
+        terminal.bytes_sent = 0;
+        Line* lp = line(1);
+        lp->used = c.used;
+        if (c.used == 26) lp->text()[c.changed_column] = 'Z';
+        current_window->flags |= WINDOW_EDIT;
+        update(FALSE);
+        std::string expected = text.substr(0, c.used);
+        if (c.used == 26) expected[c.changed_column] = 'Z';
+        EXPECT_EQ(terminal.row(0), padded(expected, ' ')) << c.what;
+        EXPECT_EQ(terminal.bytes_sent, c.expected_bytes) << c.what;
+    }
+}
+
+TEST_F(DisplayTest, TypingTwentyCharactersOnAFullScreenSendsLittle) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += (i > 1 ? "\n" : "") + ("line " + std::to_string(i) + " ") + lettered(50);
+    set_text(text);
+    put_dot(5, line(5)->used);
+    update(FALSE);
+    terminal.bytes_sent = 0;
+    for (int i = 0; i < 20; ++i) {
+        linsert(1, 'x');
+        update(FALSE);
+    }
+    EXPECT_EQ(terminal.row(4), padded("line 5 " + lettered(50) + std::string(20, 'x'), ' '));
+    EXPECT_EQ(terminal.row(22), padded("=*== Tarnel 4.00 () == main ==", '='));
+    EXPECT_LE(terminal.bytes_sent, 400);
+}
+
+TEST_F(DisplayTest, CursorPositionIsSharedWithTheMessageLine) {
+    set_text("hello");
+    put_dot(1, 3);
+    update(FALSE);
+    EXPECT_EQ(editor.message.cursor_row, 0);
+    EXPECT_EQ(editor.message.cursor_column, 3);
+    message_write("note");
+    EXPECT_EQ(terminal.cursor_row(), 23);
+    update(FALSE);
+    EXPECT_EQ(terminal.cursor_row(), 0);
+    EXPECT_EQ(terminal.cursor_column(), 3);
+}
+
+TEST_F(DisplayTest, UpdateWithoutForceGivesWayToTypedAheadKeys) {
+    editor.display.typeahead_probe = [] { return 1; };
+    terminal.bytes_sent = 0;
+    update(FALSE);
+    EXPECT_EQ(terminal.bytes_sent, 0);
+    EXPECT_NE(current_window->flags, 0);  // left for the next update
+    EXPECT_EQ(screen_garbled, 1);
+
+    update(TRUE);
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 () == main ==", '='));
+    EXPECT_EQ(current_window->flags, 0);
+}
+
+TEST_F(DisplayTest, GarbledScreenIsClearedUnlessGflagsSaysNot) {
+    set_text("text");
+    update(FALSE);
+    terminal.bytes_sent = 0;
+    settings.gflags |= 0x02;
+    screen_garbled = 1;
+    update(FALSE);
+    EXPECT_EQ(screen_garbled, 0);
+    EXPECT_EQ(terminal.bytes_sent, 0);
+
+    settings.gflags &= ~0x02;
+    screen_garbled = 1;
+    update(FALSE);
+    EXPECT_EQ(screen_garbled, 0);
+    EXPECT_GT(terminal.bytes_sent, 7);  // the clear, then the rows again
+    EXPECT_EQ(terminal.row(0), padded("text", ' '));
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 () == main ==", '='));
+}
+
+TEST_F(DisplayTest, ResizeRebuildsTheImagesForTheNewSize) {
+    update(FALSE);
+    terminal.set_size(30, 100);
+    resize_virtual_screen(30, 100);
+    EXPECT_EQ(terminal.rows, 29);
+    EXPECT_EQ(terminal.max_rows, 29);
+    EXPECT_EQ(terminal.columns, 100);
+    current_window->rows = 28;
+    current_window->flags |= WINDOW_HARD | WINDOW_MODE;
+    update(FALSE);
+    EXPECT_EQ(terminal.row(28), padded("==== Tarnel 4.00 () == main ==", '=', 100));
+    EXPECT_EQ(terminal.reverse_mask(28), std::string(100, '#'));
+}
+
+TEST_F(DisplayTest, ImageAllocationFailureRequestsExitAndDrawsNothing) {
+    release_screen_images();
+    editor.text.failing_heap_requests = 1;
+    init_virtual_screen();
+    EXPECT_EQ(editor.command.exit_pending, 1);
+    EXPECT_EQ(editor.command.exit_status, 1);
+    EXPECT_EQ(editor.display.virtual_rows, nullptr);
+    terminal.bytes_sent = 0;
+    EXPECT_EQ(update(TRUE), TRUE);
+    EXPECT_EQ(terminal.bytes_sent, 0);
+}
+
+TEST_F(DisplayTest, UpdateScreenCommandForcesTheUpdate) {
+    editor.display.typeahead_probe = [] { return 1; };
+    EXPECT_EQ(update_screen(FALSE, 1), TRUE);
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 () == main ==", '='));
+}
+
+TEST_F(DisplayTest, WriteColumnBeyondTheWidthMarksTheLastColumn) {
+    virtual_move(0, 78);
+    virtual_put_char('a');
+    virtual_put_char('b');
+    virtual_put_char('c');
+    EXPECT_EQ(editor.display.write_column, 81);
+    EXPECT_EQ(std::string(editor.display.virtual_rows[0]->text() + 77, 3), " a$");
+    virtual_move(0, -1);
+    virtual_put_char(1);  // the caret falls left of the screen, the letter lands in column 0
+    EXPECT_EQ(editor.display.virtual_rows[0]->text()[0], 'A');
+}
+
+TEST_F(DisplayTest, CloseLeavesTheCursorAtTheStartOfAnEmptyMessageLine) {
+    update(FALSE);
+    message_write("bye");
+    close_virtual_screen();
+    EXPECT_EQ(terminal.row(23), std::string(80, ' '));
+    EXPECT_EQ(terminal.cursor_row(), 23);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+    EXPECT_EQ(editor.display.virtual_rows, nullptr);
+}
+
+TEST_F(DisplayTest, AdoptScreenSizeCopiesTheSavedSizeAndAsksForARedraw) {
+    update(FALSE);
+    current_screen->rows = 20;
+    current_screen->columns = 60;
+    adopt_screen_size();
+    EXPECT_EQ(terminal.rows, 20);
+    EXPECT_EQ(terminal.columns, 60);
+    EXPECT_EQ(screen_garbled, 1);
+    screen_garbled = 0;
+    adopt_screen_size();  // already the same: nothing to redraw
+    EXPECT_EQ(screen_garbled, 0);
+}
