@@ -426,3 +426,44 @@ TEST(ClockTest, HoursAndMinutesOfTheCalendarForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PromptTest, QuestionMarkListsTheCandidatesForTheField) {
+    settings.popwait = 0;
+    for (const char* name : {"alpha", "alphabet", "beta"}) find_buffer(name, TRUE, 0);
+    EXPECT_EQ(complete_with({'a', 'l', '?', RETURN}, COMPLETE_BUFFER), "al");
+    Buffer* list = find_buffer("[Completion list]", FALSE, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->flags & BUFFER_INVISIBLE);
+    EXPECT_EQ(buffer_text(list), "alpha\nalphabet\n" + std::string(42, '-'));
+    EXPECT_EQ(shown(), "Name: al");  // the prompt is written again with the field
+
+    // An incomplete completion shows the list too, built afresh for the longer field.
+    EXPECT_EQ(complete_with({'a', 'l', TAB, 'b', '?', RETURN}, COMPLETE_BUFFER, "main"), "alphab");
+    EXPECT_EQ(buffer_text(list), "alphabet\n" + std::string(42, '-'));
+    EXPECT_EQ(shown(), "Name[main]: alphab");
+
+    EXPECT_EQ(complete_with({'y', 'a', 'n', 'k', '?', RETURN}, COMPLETE_COMMAND), "yank");
+    EXPECT_EQ(buffer_text(list), "yank\nyank-pop\n" + std::string(42, '-'));
+    EXPECT_EQ(shown(), "Nameyank");
+}
+
+TEST_F(FilePromptTest, QuestionMarkListsMatchingEntries) {
+    settings.popwait = 0;
+    std::string src = root + "/src/";
+    EXPECT_EQ(file_reply(cat(text_keys(src + "ma?"), {RETURN})), src + "ma");
+    Buffer* list = find_buffer("[Completion list]", FALSE, 0);
+    ASSERT_NE(list, nullptr);
+    std::string text = buffer_text(list);
+    EXPECT_TRUE(text == src + "main.c\n" + src + "man/\n" + std::string(42, '-') ||
+                text == src + "man/\n" + src + "main.c\n" + std::string(42, '-'))
+        << text;
+}
+
+TEST_F(PromptTest, KeyThatEndsTheListingIsTypedIntoTheField) {
+    find_buffer("alpha", TRUE, 0);
+    EXPECT_EQ(complete_with({'a', '?', 'x', RETURN}, COMPLETE_BUFFER), "ax");
+}
+
+}  // namespace
