@@ -111,6 +111,7 @@ TEST_F(PromptTest, ReadStringCollectsAndEndsTheReply) {
         // ^K ends at once with an empty reply.
         {cat(text_keys("abc"), {KEY_CTRL | 'K'}), TRUE, ""},
         {cat(text_keys("abc"), {CTRL_G}), ABORT, ""},
+        {{CTRL_Q, CTRL_G, CTRL_G}, ABORT, ""},  // quoting covers one key only
         {cat(text_keys("\xe9\xff~"), {RETURN}), TRUE, "\xe9\xff~"},
     };
     for (const Case& c : cases) {
@@ -147,6 +148,10 @@ TEST_F(PromptTest, ReadStringEchoesInVisibleFormAndErasesWhatItEchoed) {
     terminal.push_keys({'a', 'b', KEY_CTRL | 'U', 'c'});
     EXPECT_THROW(prompt_string("Text: ", buffer, sizeof buffer), FakeTerminal::KeysExhausted);
     EXPECT_EQ(shown(), "Text: c");
+
+    // ^K clears the line as it empties the reply.
+    prompt_with(cat(text_keys("gone"), {KEY_CTRL | 'K'}));
+    EXPECT_EQ(shown(), "");
 
     // The terminator erases the line.
     prompt_with(cat(text_keys("done"), {RETURN}));
