@@ -77,7 +77,9 @@ double split_at(int at) {
 // record, the chaining flags carried over), KEYS times, the dot starting at
 // line `first` and moving on to the next line every `per_line` keys.
 double key_at(int first, int (*command)(int, int), int per_line) {
+    Window* wp = current_window;
     Line* lp = line_at_number(current_buffer, first);
+    auto begin = std::chrono::steady_clock::now();
     for (int k = 0; k < KEYS; ++k) {
         if (k % per_line == 0) {
             wp->dot_line = lp;
@@ -86,14 +88,21 @@ double key_at(int first, int (*command)(int, int), int per_line) {
         }
         last_command_flags = this_command_flags;
         this_command_flags = 0;
+        record_undo(UNDO_CMND, 0, 0);
         command(FALSE, 1);
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);
     return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
+}
+
 struct KeyFigure {
     const char* name;
     int (*command)(int, int);
     int per_line;      // keys before the dot is put on the next line
     int lines_used;    // lines a measurement consumes (deletion shortens them)
 };
+
 }  // namespace
 
 int main() {
@@ -110,17 +119,13 @@ int main() {
         top = std::min(top, type_at(1));
         bottom = std::min(bottom, type_at(LINES - LINE_SPAN));
     }
+    int numbered = line_number_of(bp, current_window->dot_line);
+
     std::printf("self-insert at line 1 (reference): %8.1f ns\n", top);
     std::printf("self-insert at line %d:      %8.1f ns\n", LINES - LINE_SPAN, bottom);
     std::printf("ratio last/first: %.2f (target below 2)\n", bottom / top);
-
-    double split_top = split_at(1);
-    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
-    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
-    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
-    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
-    int numbered = line_number_of(bp, current_window->dot_line);
     std::printf("dot ends on line %d of %d\n", numbered, line_number_of(bp, bp->header) - 1);
+
     // Deletion takes 10 characters of each line, so every round starts on fresh lines.
     const KeyFigure figures[] = {
         {"next-line", next_line, 100, 0},
@@ -140,6 +145,12 @@ int main() {
                     last / first);
         all_flat = all_flat && last / first < 2.0;
     }
+
+    double split_top = split_at(1);
+    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
+    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
+    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
+    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
     free_editor_state();
     return all_flat ? 0 : 1;
 }
