@@ -27,6 +27,9 @@ int move_cost(int row, int column) {
     return 4 + static_cast<int>(std::to_string(row + 1).size() + std::to_string(column + 1).size());
 }
 
+int probe_calls = 0;
+int keys_after_three_probes() { return ++probe_calls > 3; }
+
 }  // namespace
 
 TEST_F(DisplayTest, FirstScreenOfAnEmptyEditorAndTheFirstTypedCharacter) {
@@ -364,4 +367,23 @@ TEST_F(DisplayTest, AdoptScreenSizeCopiesTheSavedSizeAndAsksForARedraw) {
     screen_garbled = 0;
     adopt_screen_size();  // already the same: nothing to redraw
     EXPECT_EQ(screen_garbled, 0);
+}
+
+TEST_F(DisplayTest, KeysArrivingMidwayLeaveTheRestOfTheRowsForLater) {
+    set_text(numbered_lines(30));
+    update(FALSE);
+    for (Line* lp = line(1); lp != current_buffer->header; lp = lp->next) lp->text()[0] = 'L';
+    current_window->flags |= WINDOW_HARD;
+    probe_calls = 0;
+    editor.display.typeahead_probe = keys_after_three_probes;
+    update(FALSE);  // one probe on entry, then one before each row
+    EXPECT_EQ(terminal.row(0), padded("Line 1", ' '));
+    EXPECT_EQ(terminal.row(1), padded("Line 2", ' '));
+    EXPECT_EQ(terminal.row(2), padded("line 3", ' '));
+    EXPECT_EQ(terminal.row(21), padded("line 22", ' '));
+
+    editor.display.typeahead_probe = [] { return 0; };
+    update(FALSE);  // the rows left over are still marked and go out now
+    EXPECT_EQ(terminal.row(2), padded("Line 3", ' '));
+    EXPECT_EQ(terminal.row(21), padded("Line 22", ' '));
 }
