@@ -60,15 +60,17 @@ double type_at(int first) {
 // Nanoseconds per key for `command` run as a bound key would be (a CMND
 // record, the chaining flags carried over), KEYS times, the dot starting at
 // line `first` and moving on to the next line every `per_line` keys.
-double key_at(int first, int (*command)(int, int), int per_line) {
+double key_at(int first, int (*command)(int, int), int per_line, bool changes_text) {
     Window* wp = current_window;
     Line* lp = line_at_number(current_buffer, first);
     auto begin = std::chrono::steady_clock::now();
     for (int k = 0; k < KEYS; ++k) {
         if (k % per_line == 0) {
-            wp->dot_line = lp;
+            // A deletion may join lines: go on from the dot's line, never a line
+            // remembered from before the command ran.
+            wp->dot_line = changes_text ? (k ? wp->dot_line->next : lp) : lp;
             wp->dot_offset = 0;
-            lp = lp->next;
+            if (!changes_text) lp = lp->next;
         }
         last_command_flags = this_command_flags;
         this_command_flags = 0;
@@ -87,6 +89,22 @@ struct KeyFigure {
     int lines_used;    // lines a measurement consumes (deletion shortens them)
 };
 
+// Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
+// of line `at`, which moves down one line each time.
+double split_at(int at) {
+    Window* wp = current_window;
+    wp->dot_line = line_at_number(current_buffer, at);
+    auto begin = std::chrono::steady_clock::now();
+    for (int k = 0; k < KEYS / 10; ++k) {
+        wp->dot_offset = wp->dot_line->used / 2;
+        record_undo(UNDO_CMND, 0, 0);
+        insert_newline();
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);
+    return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
+}
+
 }  // namespace
 
 int main() {
@@ -103,12 +121,15 @@ int main() {
         top = std::min(top, type_at(1));
         bottom = std::min(bottom, type_at(LINES - LINE_SPAN));
     }
-    int numbered = line_number_of(bp, current_window->dot_line);
-
     std::printf("self-insert at line 1 (reference): %8.1f ns\n", top);
     std::printf("self-insert at line %d:      %8.1f ns\n", LINES - LINE_SPAN, bottom);
     std::printf("ratio last/first: %.2f (target below 2)\n", bottom / top);
-    std::printf("dot ends on line %d of %d\n", numbered, line_number_of(bp, bp->header) - 1);
+
+    double split_top = split_at(1);
+    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
+    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
+    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
+    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
 
     // Deletion takes 10 characters of each line, so every round starts on fresh lines.
     const KeyFigure figures[] = {
@@ -121,9 +142,9 @@ int main() {
         double first = 1e30, last = 1e30;
         for (int round = 0; round < ROUNDS; ++round) {
             int used = f.lines_used * round;
-            first = std::min(first, key_at(1 + used, f.command, f.per_line));
+            first = std::min(first, key_at(1 + used, f.command, f.per_line, f.lines_used > 0));
             int near_end = LINES - 2000 - f.lines_used * (round + 1);
-            last = std::min(last, key_at(near_end, f.command, f.per_line));
+            last = std::min(last, key_at(near_end, f.command, f.per_line, f.lines_used > 0));
         }
         std::printf("%-22s near the start: %8.1f ns, near the end: %8.1f ns, ratio %.2f\n", f.name, first, last,
                     last / first);

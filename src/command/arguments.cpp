@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "command/startup.hpp"
+#include "display/redisplay.hpp"
 #include "editing/motion.hpp"
 #include "text/buffer.hpp"
 
@@ -14,7 +15,6 @@ void make_name_unique(char* name);
 int switch_to_buffer(Buffer* bp);
 int delete_buffer_record(Buffer* bp);
 int goto_line(int flag, int count);
-int update(int force);
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "command/prompts.hpp"
+#include "display/listing.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 
 int clear_buffer(Buffer* bp);
-int show_list_buffer(Buffer* bp);
 
 namespace {
 

@@ -15,8 +15,6 @@ struct CommandState {
     KeyCode abort_key = KEY_CTRL | 'G';
     KeyCode quote_key = KEY_CTRL | 'Q';
     int macro_error_pending = 0;
-    // The clock text (hours and minutes) last seen by the loop; a change redraws the mode lines.
-    char clock_shown[8] = "";
 
     KeyBinding cmdhook, wraphook, exithook, bufhook, exbhook, readhook, writehook;
 

@@ -6,9 +6,8 @@
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "command/prompts.hpp"
+#include "display/redisplay.hpp"
 #include "terminal/tty.hpp"
-
-int update(int force);
 
 namespace {
 
@@ -27,12 +26,7 @@ void pause_after_macro_error() {
 
 // The clock in the mode lines is refreshed when the minute changes.
 void refresh_clock() {
-    const char* now = clock_hours_minutes();
-    char* shown = editor.command.clock_shown;
-    if (std::strcmp(now, shown) != 0) {
-        copy_bounded(shown, now, sizeof editor.command.clock_shown - 1);
-        redraw_mode_lines();
-    }
+    if (std::strcmp(clock_hours_minutes(), editor.display.mode_line_time) != 0) redraw_mode_lines();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "command/editor_state.hpp"
 
 #include "display/redisplay.hpp"
+#include "files/file_io.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
@@ -18,6 +19,7 @@ void free_editor_state() {
         bp = next;
     }
     free_kill_ring();
+    file_release_buffers();
     close_directory();
     release_screen_images();
     Terminal* terminal = term;

@@ -9,6 +9,8 @@
 #include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/message_line.hpp"
+#include "editing/char_line.hpp"
+#include "editing/column.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
@@ -87,7 +89,24 @@ void gather_universal_argument(CommandKey& k) {
 
 // One self-inserted character, by the insertion rules of the buffer's modes.
 int insert_typed_char(KeyCode c, int count) {
+    if (current_buffer->modes & MODE_CMODE) {
+        if (c == '}') return cmode_close_brace(count, c);
+        if (c == '#') return cmode_hash();
+    }
     return linsert(count, c);
+}
+
+// A blank typed past the fill column in WRAP mode runs $wraphook first.
+bool wrap_wanted(int count) {
+    if (!(current_buffer->modes & MODE_WRAP) || (current_buffer->modes & MODE_VIEW)) return false;
+    return settings.fillcol > 0 && count >= 0 && column_at_dot() > settings.fillcol;
+}
+
+// Whether the character at dot is replaced: a tab wider than one column stays.
+bool replaces_char_at_dot() {
+    if (current_buffer->modes & MODE_REP) return true;
+    if (current_window->dot_line->text()[current_window->dot_offset] != '\t' || settings.hardtab == 0) return true;
+    return column_at_dot() % settings.hardtab == settings.hardtab - 1;
 }
 
 // Overwrite: each typed character replaces the one at dot, except a tab that is
@@ -95,8 +114,7 @@ int insert_typed_char(KeyCode c, int count) {
 int overwrite_typed_chars(KeyCode c, int& count) {
     int status = TRUE;
     while (count > 0 && current_window->dot_offset < current_window->dot_line->used) {
-        if (current_buffer->modes & MODE_REP || current_window->dot_line->text()[current_window->dot_offset] != '\t' ||
-            settings.hardtab == 0) {
+        if (replaces_char_at_dot()) {
             record_undo(UNDO_CPOS, 0, 0);
             delete_chars(1, FALSE);
         }
@@ -146,8 +164,7 @@ int execute_key(KeyCode key, int flag, int count) {
 
     // Abbreviation word collection comes here.
 
-    // WRAP: a blank typed past $fillcol runs $wraphook first; the test needs the
-    // display column of dot from the column routines (not yet in the program).
+    if (key == ' ' && wrap_wanted(count)) run_hook(cs().wraphook);
 
     if (key < 0x20 || key > 0xFF) {
         term->beep();
@@ -165,6 +182,7 @@ int execute_key(KeyCode key, int flag, int count) {
     if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
     if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
 
+    // CMODE: after ')', ']' or '}' the matching open fence is shown here (blink_fence).
     if (current_buffer->modes & MODE_ASAVE) automatic_save();
 
     last_command_flags = this_command_flags;

@@ -322,7 +322,7 @@ const char* prompt_with_completion(const char* prompt, const char* default_text,
             continue;
         }
         if (list) {
-#if __has_include("display/listing.hpp") && __has_include("display/redisplay.hpp")
+#if __has_include("files/file_commands.hpp")
             show_completion_list(kind, reply);
 #endif
             if (prompt) {

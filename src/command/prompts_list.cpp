@@ -1,7 +1,8 @@
 // The completion list: kept apart from the prompts because it needs the display.
 #include "command/prompts.hpp"
 
-#if __has_include("display/listing.hpp") && __has_include("display/redisplay.hpp")
+// Needs clear_buffer, which arrives with the file commands.
+#if __has_include("files/file_commands.hpp")
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "display/listing.hpp"

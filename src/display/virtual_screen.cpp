@@ -63,6 +63,12 @@ void virtual_put_char(int c) {
         put_plain(c);
 }
 
+void virtual_put_line(const Line* lp) {
+    int width = screen_width();
+    const char* text = lp->text();
+    for (int i = 0; i < lp->used && ds().write_column <= width; ++i) virtual_put_char(static_cast<unsigned char>(text[i]));
+}
+
 void virtual_erase_eol() {
     VideoRow* vp = virtual_row(ds().write_row);
     if (!vp) return;

@@ -2,6 +2,8 @@
 #pragma once
 #include "display/display_state.hpp"
 
+struct Line;
+
 // The number of columns the display draws: the terminal's width, bounded by the images.
 int screen_width();
 // The number of rows above the message line, bounded by the images.
@@ -13,5 +15,8 @@ void virtual_move(int row, int column);
 // characters in caret form, bytes 128 and above as ^! and the rest with $disphigh,
 // and "$" in the last column for text beyond the screen width.
 void virtual_put_char(int c);
+// Writes the characters of a line; the part beyond the screen width is not
+// walked, so a very long line costs no more than a screenful.
+void virtual_put_line(const Line* lp);
 // Blanks from the write position (or column 0) to the last column.
 void virtual_erase_eol();

@@ -1,5 +1,29 @@
 // Mutable state of file input and output and the cipher.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
 struct FileState {
+    // The one file open at a time, read or written through io_block in large blocks.
+    int descriptor = -1;
+    int writing = 0;
+    int stream_error = 0;  // set by a failed read(2) or write(2); reported per line
+    char* io_block = nullptr;
+    size_t block_start = 0;  // reading: next unread byte; writing: unused
+    size_t block_end = 0;    // reading: bytes in the block; writing: bytes waiting
+    int block_at_end = 0;    // reading: read(2) has reported the end of the file
+
+    char* line_buffer = nullptr;  // the line last read
+    int line_capacity = 0;
+    int file_at_eof = 0;
+
+    int crypt_active = 0;
+    int32_t crypt_accumulator = 0;
+    int32_t crypt_counter = 0;
+
+    // Test hooks: a read or write fails once this many more bytes have passed
+    // (-1: never), and the next N temporary-file creations fail.
+    long failing_read_after = -1;
+    long failing_write_after = -1;
+    int failing_temporary_creates = 0;
 };

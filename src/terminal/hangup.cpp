@@ -77,8 +77,12 @@ void install_hangup_handlers() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a waiting read returns EINTR and the reader acts on the flag.
     action.sa_flags = 0;
-    sigaction(SIGHUP, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int sig : {SIGHUP, SIGTERM}) {
+        // A signal ignored when the editor started (nohup) stays ignored.
+        struct sigaction previous {};
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
 }
 
 std::string emergency_save(const Buffer* bp) {

@@ -4,14 +4,10 @@
 #include <string>
 
 #include "command/editor_state.hpp"
+#include "command/keys.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/termcap_terminal.hpp"
 
-#if __has_include("command/keys.hpp")
-#include "command/keys.hpp"
-#else
-KeyCode text_to_key(const char* text);
-#endif
 
 void palette_command(const char* text) {
     if (!text) return;

@@ -27,7 +27,13 @@ termios& raw_modes() { return *reinterpret_cast<termios*>(state().raw_modes.byte
 // What a failed read means: 0 to return (a size change is pending), -1 to try
 // again, and anything else ends the editor as a hang-up.
 int after_failed_read() {
-    if (errno == EINTR || errno == EAGAIN) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Input left non-blocking by another program: wait for it rather than spin.
+        pollfd p{state().input_fd, POLLIN, 0};
+        poll(&p, 1, -1);
+        return -1;
+    }
+    if (errno == EINTR) {
         if (state().hangup_signal) hang_up();
         if (state().window_size_changed) return 0;
         return -1;
@@ -105,6 +111,7 @@ int read_byte_timed() {
         ssize_t n = read(state().input_fd, &c, 1);
         if (n == 1) return c;
         if (n == 0) hang_up();
+        if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // poll again, time limit kept
         int result = after_failed_read();
         if (result >= 0) return result;
     }

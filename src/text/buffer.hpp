@@ -1,4 +1,4 @@
-// The list of buffers.
+// The list of buffers: finding, switching, clearing, deleting, the buffer commands.
 #pragma once
 
 struct Buffer;
@@ -9,3 +9,25 @@ Buffer* find_buffer(const char* name, int create, int flags);
 // Frees a buffer's lines, undo records and record, without any checks
 // (used when the editor state is reset).
 void free_buffer_storage(Buffer* bp);
+
+// Makes the buffer current in the current window, running $exbhook and
+// $bufhook and reading its file first when it has not been read; TRUE.
+int switch_to_buffer(Buffer* bp);
+// Empties the buffer, asking "Discard changes" for unsaved changes: TRUE or the answer.
+int clear_buffer(Buffer* bp);
+// Deletes a buffer that no window shows and that is not running: TRUE, FALSE or a status.
+int delete_buffer_record(Buffer* bp);
+// The next buffer after the current one, cycling, that is not invisible; null if none.
+Buffer* next_visible_buffer();
+// TRUE when a buffer that is not invisible has unsaved changes.
+int any_buffer_changed();
+// Fills "[Buffers]" with the listing (every buffer when all is set): TRUE, or a failure.
+int build_buffer_listing(int all);
+
+int select_buffer(int flag, int count);
+int next_buffer(int flag, int count);
+int delete_buffer(int flag, int count);
+int name_buffer(int flag, int count);
+int unmark_buffer(int flag, int count);
+int list_buffers(int flag, int count);
+int pop_buffer(int flag, int count);

@@ -249,10 +249,12 @@ int delete_chars(long count, int kill) {
         }
         mark_changed(WINDOW_EDIT);
         editor.text.undo_char = static_cast<unsigned char>(lp->text()[o]);
-        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o);
+        // The kill ring is fed before the undo record is made: a kill that fails
+        // removes nothing and must leave no record that undo would replay.
         if (kill)
             for (long i = 0; i < n; ++i)
                 if (!kill_append(static_cast<unsigned char>(lp->text()[o + i]))) return FALSE;
+        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o);
         remove_from_line(lp, o, n);
         count -= n;
     }
@@ -273,15 +275,11 @@ int delete_chars(long count, int kill) {
         }
         mark_changed(WINDOW_EDIT);
         editor.text.undo_char = static_cast<unsigned char>(lp->text()[o - n]);
-        if (settings.undoflag == 1) {
-            wp->dot_offset = o - n;
-            record_undo(UNDO_DSTR, n, 0, lp->text() + o - n);
-            wp->dot_offset = o;
-        }
         if (kill)
             for (long i = 1; i <= n; ++i)
                 if (!kill_prepend(static_cast<unsigned char>(lp->text()[o - i]))) return FALSE;
-        wp->dot_offset = o - n;
+        wp->dot_offset = o - n;  // the record names the start of the removed text
+        if (settings.undoflag == 1) record_undo(UNDO_DSTR, n, 0, lp->text() + o - n);
         remove_from_line(lp, o - n, n);
         count += n;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command/bindings.hpp"
+#include "command/command_table.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
@@ -197,6 +198,7 @@ TEST_F(Loop, Overwrite) {
         {"at the end of the line", MODE_OVER, "ab", 2, 1, "abx", 3},
         {"a wide tab stays", MODE_OVER, "\tb", 0, 1, "x\tb", 1},
         {"REP replaces a tab", MODE_REP, "\tb", 0, 1, "xb", 1},
+        {"a one-column tab is replaced", MODE_OVER, "abcdefg\tb", 7, 1, "abcdefgxb", 8},
     };
     for (auto& c : cases) {
         set_text(c.text);
@@ -211,6 +213,50 @@ TEST_F(Loop, Overwrite) {
     set_text("\tb");
     execute_key('x', 0, 1);
     EXPECT_EQ(buffer_text(), "xb");  // no tab stops: a tab is an ordinary character
+}
+
+TEST_F(Loop, BlankPastTheFillColumnRunsTheWrapHook) {
+    EXPECT_EQ(editor.command.wraphook.function, command_by_name("wrap-word"));
+    bind_hook(editor.command.wraphook, recorder);
+    settings.fillcol = 4;
+    struct {
+        const char* name;
+        int modes;
+        int offset;
+        int count;
+        size_t hook_runs;
+        const char* result;
+    } cases[] = {
+        {"past the column", MODE_WRAP, 6, 1, 1, "abcdef gh"},
+        {"count 0 runs the hook only", MODE_WRAP, 6, 0, 1, "abcdefgh"},
+        {"negative count", MODE_WRAP, 6, -1, 0, "abcdefgh"},
+        {"at the column", MODE_WRAP, 4, 1, 0, "abcd efgh"},
+        {"no WRAP mode", 0, 6, 1, 0, "abcdef gh"},
+    };
+    for (auto& c : cases) {
+        calls.clear();
+        set_text("abcdefgh");
+        current_buffer->modes = c.modes;
+        put_dot(1, c.offset);
+        execute_key(' ', c.count != 1, c.count);
+        EXPECT_EQ(calls.size(), c.hook_runs) << c.name;
+        EXPECT_EQ(buffer_text(), c.result) << c.name;
+    }
+    // The hook makes no undo boundary and leaves the chain to the typed key.
+    set_text("abcdefgh");
+    current_buffer->modes = MODE_WRAP;
+    put_dot(1, 8);
+    execute_key(' ', 0, 1);
+    EXPECT_EQ(current_buffer->undo_list->kind, UNDO_INSC);
+    EXPECT_EQ(current_buffer->undo_list->next, nullptr);
+    EXPECT_EQ(last_command_flags, 0);
+}
+
+TEST_F(Loop, CModeCharacters) {
+    set_text("");
+    current_buffer->modes = MODE_CMODE;
+    execute_key('#', 1, 3);
+    EXPECT_EQ(buffer_text(), "#");  // one '#', whatever the count
 }
 
 TEST_F(Loop, AutomaticSaveCountsSelfInsertedKeys) {

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "command/command_table.hpp"
 #include "command/message_line.hpp"
 #include "editor_fixture.hpp"
+#include "terminal/tty.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -405,6 +407,22 @@ TEST_F(PromptTest, EchoStringAtStopsWithADollarOnlyWhenTextIsCut) {
     message_write("");
     EXPECT_EQ(echo_string_at("\r\x7f", 0, 64), 6);
     EXPECT_EQ(shown(), "<NL>^?");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClockTest, HoursAndMinutesOfTheCalendarForm) {
+    std::string before = std::string(clock_string()).substr(11, 5);
+    std::string clock = clock_hours_minutes();
+    std::string after = std::string(clock_string()).substr(11, 5);
+    ASSERT_EQ(clock.size(), 5u);
+    EXPECT_TRUE(clock == before || clock == after) << clock;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(clock[0])) && std::isdigit(static_cast<unsigned char>(clock[1])) &&
+                clock[2] == ':' && std::isdigit(static_cast<unsigned char>(clock[3])) &&
+                std::isdigit(static_cast<unsigned char>(clock[4])))
+        << clock;
 }
 
 }  // namespace

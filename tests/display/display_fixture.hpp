@@ -11,6 +11,8 @@ class DisplayTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        // The tests' keys come from the fake terminal, never from the runner's stdin.
+        editor.display.typeahead_probe = [] { return 0; };
         init_virtual_screen();
     }
 

@@ -77,3 +77,14 @@ TEST_F(DisplayTest, WithoutModeLinesTheRowShowsText) {
     EXPECT_EQ(terminal.row(22), padded("23", ' '));
     EXPECT_EQ(terminal.reverse_mask(22), std::string(80, ' '));
 }
+
+TEST_F(DisplayTest, OnlyTheBottomWindowShowsTheClock) {
+    settings.timeflag = 1;
+    add_lower_window();
+    update(FALSE);
+    std::string clock = editor.display.mode_line_time;
+    ASSERT_EQ(clock.size(), 5u);
+    EXPECT_EQ(clock[2], ':');
+    EXPECT_EQ(terminal.row(22), padded("---- Tarnel 4.00 [" + clock + "] () -- main --", '-'));
+    EXPECT_EQ(terminal.row(10), padded("==== Tarnel 4.00 () == main ==", '='));
+}

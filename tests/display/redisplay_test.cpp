@@ -342,3 +342,26 @@ TEST_F(DisplayTest, WriteColumnBeyondTheWidthMarksTheLastColumn) {
     virtual_put_char(1);  // the caret falls left of the screen, the letter lands in column 0
     EXPECT_EQ(editor.display.virtual_rows[0]->text()[0], 'A');
 }
+
+TEST_F(DisplayTest, CloseLeavesTheCursorAtTheStartOfAnEmptyMessageLine) {
+    update(FALSE);
+    message_write("bye");
+    close_virtual_screen();
+    EXPECT_EQ(terminal.row(23), std::string(80, ' '));
+    EXPECT_EQ(terminal.cursor_row(), 23);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+    EXPECT_EQ(editor.display.virtual_rows, nullptr);
+}
+
+TEST_F(DisplayTest, AdoptScreenSizeCopiesTheSavedSizeAndAsksForARedraw) {
+    update(FALSE);
+    current_screen->rows = 20;
+    current_screen->columns = 60;
+    adopt_screen_size();
+    EXPECT_EQ(terminal.rows, 20);
+    EXPECT_EQ(terminal.columns, 60);
+    EXPECT_EQ(screen_garbled, 1);
+    screen_garbled = 0;
+    adopt_screen_size();  // already the same: nothing to redraw
+    EXPECT_EQ(screen_garbled, 0);
+}

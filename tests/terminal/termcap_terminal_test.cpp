@@ -194,6 +194,23 @@ TEST_F(TermcapTest, ColourStringsAreSentOnlyOnChange) {
     EXPECT_EQ(written(), "<F3><new1>");
 }
 
+TEST_F(TermcapTest, PaletteClrmapReplacesColourStrings) {
+    TermcapTerminal t(pipe_[1]);
+    ASSERT_EQ(load(t, "tarnel-colour"), "");
+    term = &t;
+    palette_command("CLRMAP 1 <one>");
+    palette_command("CLRMAP 8 <back0>");
+    for (const char* ignored : {"CLRMAP 16 <x>", "CLRMAP 2", "CLRMAP 2 ", "CLRMAP -1 <x>", "clrmap 2 <x>"})
+        palette_command(ignored);
+    t.set_foreground(1);
+    t.set_foreground(9);  // shown as 1: the same string
+    t.set_foreground(2);
+    t.set_background(0);
+    t.flush();
+    EXPECT_EQ(written(), "<one><one><F2><back0>");
+    term = &terminal;
+}
+
 TEST_F(TermcapTest, WithoutForegroundStringsNoColourIsSent) {
     TermcapTerminal t(pipe_[1]);
     ASSERT_EQ(load(t, "tarnel-backgrounds"), "");

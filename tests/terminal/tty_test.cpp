@@ -1,11 +1,14 @@
 #include "terminal/tty.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <cstring>
 #include <regex>
 
@@ -31,6 +34,48 @@ TEST_F(TtyTest, TimedReadGivesUpAfterHalfASecond) {
     EXPECT_GE(waited, std::chrono::milliseconds(450));
     queue_key('k');
     EXPECT_EQ(typeahead(), 1);  // queued keys count as type-ahead
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+}
+
+TEST_F(TtyTest, NonBlockingInputIsWaitedForWithoutSpinning) {
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    fcntl(keyboard[0], F_SETFL, O_NONBLOCK);
+    editor.terminal.input_fd = keyboard[0];
+    std::thread writer([&] {
+        usleep(300000);
+        ASSERT_EQ(write(keyboard[1], "k", 1), 1);
+    });
+    std::clock_t cpu = std::clock();
+    EXPECT_EQ(read_byte(), 'k');
+    // A busy loop would burn the whole 300 ms of processor time.
+    EXPECT_LT(std::clock() - cpu, CLOCKS_PER_SEC / 10);
+    writer.join();
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+}
+
+TEST_F(TtyTest, SizeChangeWhileWaitingIsFlaggedAndTheKeyStillArrives) {
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    editor.terminal.input_fd = keyboard[0];
+    install_signal_handlers();
+    pthread_t reader = pthread_self();
+    std::thread resizer([&] {
+        usleep(100000);
+        pthread_kill(reader, SIGWINCH);
+        usleep(200000);
+        ASSERT_EQ(write(keyboard[1], "k", 1), 1);
+    });
+    EXPECT_EQ(read_byte(), 'k');
+    EXPECT_EQ(window_size_changed, 1);
+    EXPECT_EQ(editor.terminal.hangup_signal, 0);
+    struct sigaction still {};
+    sigaction(SIGWINCH, nullptr, &still);
+    EXPECT_EQ(still.sa_handler, on_window_size_signal);  // installed after firing
+    resizer.join();
+    for (int sig : {SIGWINCH, SIGHUP, SIGTERM}) signal(sig, SIG_DFL);
     ::close(keyboard[0]);
     ::close(keyboard[1]);
 }

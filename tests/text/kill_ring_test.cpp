@@ -188,3 +188,19 @@ TEST_F(KillRingTest, ChunkAllocationFailureKeepsWhatWasKilled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kill whose chunk cannot be had removes nothing, and leaves nothing for
+// undo to put back twice.
+TEST_F(KillRingTest, FailedKillLeavesTextAndUndoAlone) {
+    set_text("abcdef");
+    put_dot(1, 1);
+    kill_start_new();
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EQ(delete_chars(3, TRUE), FALSE);
+    EXPECT_EQ(buffer_text(), "abcdef");
+    EXPECT_EQ(current_buffer->undo_count, 0);
+}
+
+}  // namespace

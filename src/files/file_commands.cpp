@@ -1,0 +1,149 @@
+// The file commands: read, insert, find, view, write, append, save, rename the file.
+#include <cstring>
+#include <sys/stat.h>
+
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+#include "command/prompts.hpp"
+#include "files/file_commands.hpp"
+#include "text/buffer.hpp"
+
+namespace {
+
+bool restricted() { return editor.command.restricted_mode; }
+
+// The reply of a file-name prompt, copied out of the shared reply field; false
+// when the prompt was cancelled or left empty.
+bool ask_file_name(const char* prompt, char* name) {
+    const char* reply = prompt_file_name(prompt);
+    if (!reply || !*reply) return false;
+    copy_bounded(name, reply, FILE_NAME_SIZE - 1);
+    return true;
+}
+
+void mark_saved() {
+    current_buffer->flags &= ~BUFFER_CHANGED;
+    redraw_mode_lines();
+}
+
+// A truncated or narrowed buffer holds only part of its file: before anything
+// writes it over that file, the user is asked. TRUE to go on.
+int confirm_partial_overwrite(const char* target) {
+    Buffer* bp = current_buffer;
+    if (!(bp->flags & (BUFFER_TRUNCATED | BUFFER_NARROWED))) return TRUE;
+    struct stat own, other;
+    if (std::strcmp(target, bp->file_name) != 0 &&
+        (::stat(bp->file_name, &own) != 0 || ::stat(target, &other) != 0 || own.st_dev != other.st_dev ||
+         own.st_ino != other.st_ino))
+        return TRUE;
+    if ((bp->flags & BUFFER_TRUNCATED) && ask_yes_no("Truncated file..write it out") != TRUE) {
+        message_write("[Aborted]");
+        return FALSE;
+    }
+    if ((bp->flags & BUFFER_NARROWED) && ask_yes_no("Narrowed Buffer..write it out") != TRUE) {
+        message_write("[Aborted]");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int read_file(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    char name[FILE_NAME_SIZE];
+    if (!ask_file_name("Read file", name)) return FALSE;
+    return read_into_buffer(name, TRUE);
+}
+
+int insert_file(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
+    char name[FILE_NAME_SIZE];
+    if (!ask_file_name("Insert file", name)) return FALSE;
+    Line* above = current_window->dot_line->prev;
+    int status = insert_file_at_dot(name);
+    if (settings.yankflag && above->next != current_window->dot_line) {
+        // Dot to the start of the inserted text.
+        current_window->dot_line = above->next;
+        current_window->dot_offset = 0;
+    }
+    return status;
+}
+
+int find_file(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    char name[FILE_NAME_SIZE];
+    if (!ask_file_name("Find file", name)) return FALSE;
+    return find_file_buffer(name, TRUE);
+}
+
+int view_file(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    char name[FILE_NAME_SIZE];
+    if (!ask_file_name("View file", name)) return FALSE;
+    int status = find_file_buffer(name, FALSE);
+    // Only a buffer that now shows the file: after an abort the old buffer is still current.
+    if (status == TRUE) {
+        current_buffer->modes |= MODE_VIEW;
+        redraw_mode_lines();
+    }
+    return status;
+}
+
+int write_file(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    char name[FILE_NAME_SIZE];
+    if (!ask_file_name("Write file: ", name)) return FALSE;
+    if (confirm_partial_overwrite(name) != TRUE) return FALSE;
+    int status = write_buffer_to_file(name, "w");
+    if (status == TRUE) {
+        copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
+        mark_saved();
+    }
+    return status;
+}
+
+int append_file(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    char name[FILE_NAME_SIZE];
+    if (!ask_file_name("Append file: ", name)) return FALSE;
+    int status = write_buffer_to_file(name, "a");
+    if (status == TRUE) mark_saved();
+    return status;
+}
+
+int save_file(int flag, int count) {
+    (void)flag, (void)count;
+    Buffer* bp = current_buffer;
+    if (bp->modes & MODE_VIEW) return refuse_in_view_mode();
+    if (!(bp->flags & BUFFER_CHANGED)) return TRUE;
+    if (!bp->file_name[0]) {
+        message_write("No file name");
+        return FALSE;
+    }
+    if (confirm_partial_overwrite(bp->file_name) != TRUE) return FALSE;
+    int status = write_buffer_to_file(bp->file_name, "w");
+    if (status == TRUE) mark_saved();
+    return status;
+}
+
+int change_file_name(int flag, int count) {
+    (void)flag, (void)count;
+    if (restricted()) return refuse_restricted();
+    char name[FILE_NAME_SIZE];
+    int status = prompt_string("Name: ", name, FILE_NAME_SIZE);
+    if (status == ABORT) return ABORT;
+    if (status == TRUE) copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
+    else current_buffer->file_name[0] = '\0';
+    redraw_mode_lines();
+    current_buffer->modes &= ~MODE_VIEW;
+    return TRUE;
+}

@@ -1,0 +1,249 @@
+#include "files/file_io.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "command/editor_state.hpp"
+#include "command/message_line.hpp"
+#include "files/crypt.hpp"
+#include "text/allocator.hpp"
+
+namespace {
+
+constexpr size_t IO_BLOCK_SIZE = 1 << 20;
+constexpr int FIRST_LINE_CAPACITY = 128;
+
+FileState& fs() { return editor.files; }
+
+// A test hook standing in for a failing disk: true once the byte budget is spent.
+bool injected_failure(long& budget, size_t bytes) {
+    if (budget < 0) return false;
+    if (static_cast<long>(bytes) <= budget) {
+        budget -= static_cast<long>(bytes);
+        return false;
+    }
+    budget = 0;
+    return true;
+}
+
+int open_descriptor(int descriptor, int writing) {
+    if (!fs().io_block) fs().io_block = static_cast<char*>(allocate(IO_BLOCK_SIZE));
+    if (!fs().io_block) {
+        ::close(descriptor);
+        return FILE_NO_MEMORY;
+    }
+    fs().descriptor = descriptor;
+    fs().writing = writing;
+    fs().stream_error = 0;
+    fs().block_start = fs().block_end = 0;
+    fs().block_at_end = 0;
+    return FILE_OK;
+}
+
+// Sends the waiting bytes; on failure the stream's error indicator is set.
+bool write_out() {
+    size_t done = 0;
+    while (done < fs().block_end) {
+        size_t n = fs().block_end - done;
+        ssize_t written = injected_failure(fs().failing_write_after, n)
+                              ? (errno = ENOSPC, -1)
+                              : ::write(fs().descriptor, fs().io_block + done, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            fs().stream_error = 1;
+            fs().block_end = 0;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    fs().block_end = 0;
+    return true;
+}
+
+void put_bytes(const char* bytes, size_t n, bool encipher) {
+    while (n > 0) {
+        if (fs().block_end == IO_BLOCK_SIZE && !write_out()) return;
+        size_t room = IO_BLOCK_SIZE - fs().block_end;
+        size_t part = n < room ? n : room;
+        char* to = fs().io_block + fs().block_end;
+        std::memcpy(to, bytes, part);
+        if (encipher) crypt_text(to, static_cast<int>(part));
+        fs().block_end += part;
+        bytes += part;
+        n -= part;
+    }
+}
+
+// Refills the read block; false at the end of the file or after an error.
+bool read_block() {
+    if (fs().block_at_end) return false;
+    for (;;) {
+        ssize_t n = injected_failure(fs().failing_read_after, IO_BLOCK_SIZE)
+                        ? (errno = EIO, -1)
+                        : ::read(fs().descriptor, fs().io_block, IO_BLOCK_SIZE);
+        if (n < 0 && errno == EINTR) continue;
+        fs().block_start = 0;
+        fs().block_end = n > 0 ? static_cast<size_t>(n) : 0;
+        if (n > 0) return true;
+        if (n < 0) fs().stream_error = 1;
+        fs().block_at_end = 1;
+        return false;
+    }
+}
+
+// Makes room for at least needed bytes plus the NUL, doubling from 128.
+bool grow_line_buffer(size_t needed) {
+    size_t capacity = static_cast<size_t>(fs().line_capacity);
+    if (needed < capacity) return true;
+    while (capacity <= needed) capacity *= 2;
+    if (capacity > 0x7fffffff) return false;  // line lengths are 32-bit
+    char* grown = static_cast<char*>(reallocate(fs().line_buffer, capacity));
+    if (!grown) return false;
+    fs().line_buffer = grown;
+    fs().line_capacity = static_cast<int>(capacity);
+    return true;
+}
+
+}  // namespace
+
+int file_open_read(const char* path) {
+    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return FILE_NOT_FOUND;
+    if (open_descriptor(descriptor, 0) != FILE_OK) return FILE_NOT_FOUND;
+    fs().file_at_eof = 0;
+    return FILE_OK;
+}
+
+int file_open_write(const char* path, const char* mode) {
+    // The "b" that a non-empty $lterm adds to the mode selects binary streams
+    // elsewhere; descriptors here never translate bytes, so it needs no flag.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+    int descriptor = ::open(path, flags, 0666);
+    if (descriptor < 0 || open_descriptor(descriptor, 1) != FILE_OK) {
+        message_write("Cannot open file for writing");
+        return FILE_ERROR;
+    }
+    return FILE_OK;
+}
+
+int file_create_exclusive(const char* path) {
+    if (fs().failing_temporary_creates > 0) {
+        --fs().failing_temporary_creates;
+        return FILE_ERROR;
+    }
+    int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) return errno == EEXIST ? FILE_NOT_FOUND : FILE_ERROR;
+    return open_descriptor(descriptor, 1) == FILE_OK ? FILE_OK : FILE_ERROR;
+}
+
+int file_close() {
+    std::free(fs().line_buffer);
+    fs().line_buffer = nullptr;
+    fs().line_capacity = 0;
+    if (fs().descriptor < 0) return FILE_OK;
+    bool ok = true;
+    if (fs().writing && fs().block_end > 0) ok = write_out();
+    if (::close(fs().descriptor) != 0) ok = false;
+    fs().descriptor = -1;
+    fs().writing = 0;
+    std::free(fs().io_block);
+    fs().io_block = nullptr;
+    if (!ok) {
+        message_write("Error closing file");
+        return FILE_ERROR;
+    }
+    return FILE_OK;
+}
+
+int file_sync() {
+    if (fs().block_end > 0) write_out();
+    if (!fs().stream_error && ::fsync(fs().descriptor) != 0) fs().stream_error = 1;
+    if (fs().stream_error) {
+        message_write("Write I/O error");
+        return FILE_ERROR;
+    }
+    return FILE_OK;
+}
+
+int file_write_line(const char* text, int length) {
+    put_bytes(text, static_cast<size_t>(length), fs().crypt_active);
+    const char* terminator = settings.lterm[0] ? settings.lterm : "\n";
+    put_bytes(terminator, std::strlen(terminator), false);
+    if (fs().stream_error) {
+        message_write("Write I/O error");
+        return FILE_ERROR;
+    }
+    return FILE_OK;
+}
+
+int file_write_bytes(const char* bytes, size_t length) {
+    put_bytes(bytes, length, false);
+    return fs().stream_error ? FILE_ERROR : FILE_OK;
+}
+
+int file_read_line(int* length) {
+    *length = 0;
+    if (fs().file_at_eof) return FILE_EOF;
+    if (fs().line_buffer && fs().line_capacity > FIRST_LINE_CAPACITY) {
+        std::free(fs().line_buffer);
+        fs().line_buffer = nullptr;
+    }
+    if (!fs().line_buffer) {
+        fs().line_capacity = FIRST_LINE_CAPACITY;
+        fs().line_buffer = static_cast<char*>(allocate(FIRST_LINE_CAPACITY));
+        if (!fs().line_buffer) {
+            fs().line_capacity = 0;
+            return FILE_NO_MEMORY;
+        }
+    }
+
+    // Copy whole runs up to the next line feed out of the block.
+    size_t stored = 0;
+    bool at_end = false;
+    for (;;) {
+        if (fs().block_start == fs().block_end && !read_block()) {
+            at_end = true;
+            break;
+        }
+        const char* from = fs().io_block + fs().block_start;
+        size_t available = fs().block_end - fs().block_start;
+        const char* feed = static_cast<const char*>(std::memchr(from, '\n', available));
+        size_t run = feed ? static_cast<size_t>(feed - from) : available;
+        if (!grow_line_buffer(stored + run)) return FILE_NO_MEMORY;
+        std::memcpy(fs().line_buffer + stored, from, run);
+        stored += run;
+        fs().block_start += run + (feed ? 1 : 0);
+        if (feed) break;
+    }
+
+    while (stored > 0 && (fs().line_buffer[stored - 1] == '\r' || fs().line_buffer[stored - 1] == '\n'))
+        --stored;
+    if (at_end) {
+        if (fs().stream_error) {
+            message_write("File read error");
+            return FILE_ERROR;
+        }
+        if (stored == 0) return FILE_EOF;
+        fs().file_at_eof = 1;
+    }
+    fs().line_buffer[stored] = '\0';
+    *length = static_cast<int>(stored);
+    if (fs().crypt_active) crypt_text(fs().line_buffer, *length);
+    return FILE_OK;
+}
+
+int file_exists(const char* path) {
+    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return 0;
+    ::close(descriptor);
+    return 1;
+}
+
+void file_release_buffers() {
+    if (fs().descriptor >= 0) ::close(fs().descriptor);
+    std::free(fs().line_buffer);
+    std::free(fs().io_block);
+}

@@ -1,0 +1,65 @@
+// add-keymap: a key sequence typed at the keyboard, mapped to a named key.
+#include "command/editor_state.hpp"
+#include "command/keys.hpp"
+#include "command/message_line.hpp"
+#include "command/prompts.hpp"
+#include "command/status.hpp"
+#include "terminal/key_sequences.hpp"
+
+namespace {
+
+constexpr int SEQUENCE_SIZE = 128;  // 127 characters
+
+// Reads the sequence itself from the keyboard: raw keys up to a Return, the quote
+// key taking the next key literally; false after the abort key.
+bool read_sequence(char* sequence) {
+    message_write(": add-keymap ");
+    int length = 0;
+    bool quoted = false;
+    for (;;) {
+        KeyCode key = read_raw_key();
+        // The terminal delivers bytes, a replayed or pushed-back key may come as its
+        // key code: both give the same character and the same comparisons.
+        int c = key_to_char(key) & 0xFF;
+        if (!quoted) {
+            KeyCode code = char_to_key(key);
+            if (code == editor.command.abort_key) return false;
+            if (code == editor.command.quote_key) {
+                quoted = true;
+                continue;
+            }
+            if (c == 0x0D) break;
+        }
+        quoted = false;
+        if (length < SEQUENCE_SIZE - 1) {
+            sequence[length++] = static_cast<char>(c);
+            echochar(c);
+        }
+    }
+    sequence[length] = '\0';
+    echochar(' ');
+    return true;
+}
+
+}  // namespace
+
+// From macro text the sequence would be the command line's next argument; that
+// path waits for the macro language, so the sequence is always typed.
+int add_keymap(int, int) {
+    char sequence[SEQUENCE_SIZE];
+    if (!read_sequence(sequence)) {
+        term->beep();
+        return FALSE;
+    }
+    // The name is typed straight after the echoed sequence, which a prompt would
+    // erase; the line editor's own echo shows it, so it is not echoed twice.
+    char name[NAME_SIZE];
+    if (read_string(name, NAME_SIZE, KEY_CTRL | 'M') != TRUE) {
+        term->beep();
+        return FALSE;
+    }
+    KeyCode key = text_to_key(name);
+    term->flush();
+    return add_sequence(sequence, key);
+}
+

@@ -1,0 +1,56 @@
+// list-keymappings: the stored key sequences as a listing.
+#include <string>
+
+#include "command/editor_state.hpp"
+#include "command/keys.hpp"
+#include "command/message_line.hpp"
+#include "command/status.hpp"
+#include "terminal/key_sequences.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+
+// Empties a buffer (buffer management); TRUE, or the status of its question.
+int clear_buffer(Buffer* bp);
+
+#if __has_include("display/listing.hpp")
+#include "display/listing.hpp"
+#else
+int show_list_buffer(Buffer* bp);
+#endif
+
+namespace {
+
+void list_node(Buffer* bp, int node, std::string& path) {
+    const TerminalState& s = editor.terminal;
+    for (; node != NO_NODE; node = s.sequence_pool[node].next) {
+        const SequenceNode& n = s.sequence_pool[node];
+        path.push_back(static_cast<char>(n.character));
+        if (n.child == NO_NODE) {
+            std::string line = "\"" + path + "\"";
+            line.resize(20, ' ');  // the key's name starts at offset 20 whatever came before
+            char key[16];
+            key_to_text(n.key, key);
+            line += key;
+            append_line(bp, line.c_str());
+        } else {
+            list_node(bp, n.child, path);
+        }
+        path.pop_back();
+    }
+}
+
+}  // namespace
+
+int list_keymappings(int, int) {
+    Buffer* bp = find_buffer("Key sequence list", TRUE, BUFFER_INVISIBLE);
+    if (bp) bp->flags &= ~BUFFER_CHANGED;  // a listing is never worth a question
+    if (!bp || clear_buffer(bp) != TRUE) {
+        message_write("Cannot display key sequences list");
+        return FALSE;
+    }
+    std::string path;
+    if (editor.terminal.sequence_nodes_used > 0) list_node(bp, 0, path);
+    show_list_buffer(bp);
+    message_erase();
+    return TRUE;
+}
