@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t IO_BLOCK_SIZE = 1 << 20;
 constexpr int FIRST_LINE_CAPACITY = 128;
+constexpr long WRITEBACK_STEP = 8L << 20;
 
 FileState& fs() { return editor.files; }
 
@@ -40,6 +41,8 @@ int open_descriptor(int descriptor, int writing) {
     fs().stream_error = 0;
     fs().block_start = fs().block_end = 0;
     fs().block_at_end = 0;
+    fs().bytes_written = fs().writeback_start = 0;
+    fs().early_writeback = 0;
     return FILE_OK;
 }
 
@@ -60,6 +63,14 @@ bool write_out() {
         done += static_cast<size_t>(written);
     }
     fs().block_end = 0;
+    fs().bytes_written += static_cast<long>(done);
+    // A file that will be flushed to disk anyway starts its write-back while
+    // the rest is still being written, so the final flush has less to wait for.
+    long pending = fs().bytes_written - fs().writeback_start;
+    if (fs().early_writeback && pending >= WRITEBACK_STEP) {
+        ::sync_file_range(fs().descriptor, fs().writeback_start, pending, SYNC_FILE_RANGE_WRITE);
+        fs().writeback_start = fs().bytes_written;
+    }
     return true;
 }
 
@@ -136,7 +147,9 @@ int file_create_exclusive(const char* path) {
     }
     int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) return errno == EEXIST ? FILE_NOT_FOUND : FILE_ERROR;
-    return open_descriptor(descriptor, 1) == FILE_OK ? FILE_OK : FILE_ERROR;
+    if (open_descriptor(descriptor, 1) != FILE_OK) return FILE_ERROR;
+    fs().early_writeback = 1;  // a temporary file is always flushed before it is used
+    return FILE_OK;
 }
 
 int file_close() {
