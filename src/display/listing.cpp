@@ -2,9 +2,9 @@
 
 #include "command/command_table.hpp"
 #include "command/editor_state.hpp"
+#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
-#include "display/listing_keys.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
 #include "text/line.hpp"
@@ -30,9 +30,9 @@ void draw_listing_row(int row, const Line* lp) {
 // (it is handed back to be read as the next command key).
 bool wait_for_blank() {
     if (!settings.popwait) return true;
-    KeyCode key = listing_read_key();
+    KeyCode key = read_key();
     if (key == ' ') return true;
-    listing_push_back(key);
+    push_back_key(key);
     return false;
 }
 

@@ -1,13 +1,10 @@
 #include <string>
 
+#include "command/keys.hpp"
 #include "display/listing.hpp"
 #include "display_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
-#if __has_include("command/keys.hpp")
-#include "command/keys.hpp"
-#define TARNEL_TEST_PUSH_BACK 1
-#endif
 
 namespace {
 
@@ -66,9 +63,7 @@ TEST_F(DisplayTest, PopupShowsMoreAndEndsOnANonBlankKey) {
     EXPECT_EQ(terminal.row(23), padded("--- more ---", ' '));
     EXPECT_EQ(terminal.row(0), padded("entry 1", ' '));
     EXPECT_EQ(terminal.row(21), padded("entry 22", ' '));
-#ifdef TARNEL_TEST_PUSH_BACK
     EXPECT_EQ(read_key(), 'q');  // handed back as the next command key
-#endif
 }
 
 TEST_F(DisplayTest, PopupWithoutPopwaitReadsNoKeys) {

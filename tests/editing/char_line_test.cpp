@@ -1,5 +1,7 @@
 #include "editing/char_line.hpp"
 
+#include "display/redisplay.hpp"
+
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -239,6 +241,29 @@ TEST_F(CharLineTest, ViewModeRefusesEdits) {
                          delete_previous_character, kill_to_end_of_line})
         EXPECT_EQ(command(FALSE, 1), FALSE);
     EXPECT_EQ(buffer_text(), "ab\n\ncd");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharLineTest, BlinkFenceHoldsCursorOnVisiblePartnerAndRestoresDot) {
+    init_virtual_screen();
+    set_text("(ab\ncd)");
+    put_dot(2, 3);  // just after the ')' typed
+    terminal.pause = 3;
+    EXPECT_EQ(blink_fence(')'), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(2, 3));
+    // The last redisplay left the cursor on the '(' at the top left.
+    EXPECT_EQ(terminal.cursor_row(), 0);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+    // The partner above the window's top line is not looked for.
+    current_window->top_line = line(2);
+    current_window->flags |= WINDOW_HARD;
+    EXPECT_EQ(blink_fence(')'), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(2, 3));
+    EXPECT_EQ(terminal.cursor_row(), 0);
+    EXPECT_EQ(terminal.cursor_column(), 3);
 }
 
 }  // namespace
