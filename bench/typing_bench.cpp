@@ -1,13 +1,16 @@
 // Cost of one typed character at the top and at the bottom of a 1,000,000-line
 // buffer: the CMND record a key binding makes, then linsert of one character
-// and its undo record. Nothing per keystroke may grow with the buffer, so the
-// two figures must stay close (ratio below 2).
+// and its undo record. The same for the motion and deletion keys next-line,
+// forward-character and delete-next-character, and for Enter. Nothing per keystroke may grow
+// with the buffer, so each pair of figures must stay close (ratio below 2).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "command/editor_state.hpp"
+#include "editing/char_line.hpp"
+#include "editing/motion.hpp"
 #include "fake_terminal.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
@@ -54,6 +57,29 @@ double type_at(int first) {
     return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
 }
 
+// Nanoseconds per key for `command` run as a bound key would be (a CMND
+// record, the chaining flags carried over), KEYS times, the dot starting at
+// line `first` and moving on to the next line every `per_line` keys.
+double key_at(int first, int (*command)(int, int), int per_line) {
+    Window* wp = current_window;
+    Line* lp = line_at_number(current_buffer, first);
+    auto begin = std::chrono::steady_clock::now();
+    for (int k = 0; k < KEYS; ++k) {
+        if (k % per_line == 0) {
+            wp->dot_line = lp;
+            wp->dot_offset = 0;
+            lp = lp->next;
+        }
+        last_command_flags = this_command_flags;
+        this_command_flags = 0;
+        record_undo(UNDO_CMND, 0, 0);
+        command(FALSE, 1);
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);
+    return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
+}
+
 // Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
 // of line `at`, which moves down one line each time.
 double split_at(int at) {
@@ -69,6 +95,13 @@ double split_at(int at) {
     discard_undo(current_buffer);
     return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
 }
+
+struct KeyFigure {
+    const char* name;
+    int (*command)(int, int);
+    int per_line;      // keys before the dot is put on the next line
+    int lines_used;    // lines a measurement consumes (deletion shortens them)
+};
 
 }  // namespace
 
@@ -86,15 +119,38 @@ int main() {
         top = std::min(top, type_at(1));
         bottom = std::min(bottom, type_at(LINES - LINE_SPAN));
     }
+    int numbered = line_number_of(bp, current_window->dot_line);
+
     std::printf("self-insert at line 1 (reference): %8.1f ns\n", top);
     std::printf("self-insert at line %d:      %8.1f ns\n", LINES - LINE_SPAN, bottom);
     std::printf("ratio last/first: %.2f (target below 2)\n", bottom / top);
+    std::printf("dot ends on line %d of %d\n", numbered, line_number_of(bp, bp->header) - 1);
+
+    // Deletion takes 10 characters of each line, so every round starts on fresh lines.
+    const KeyFigure figures[] = {
+        {"next-line", next_line, 100, 0},
+        {"forward-character", forward_character, 100, 0},
+        {"delete-next-character", delete_next_character, 10, KEYS / 10},
+    };
+    bool all_flat = bottom / top < 2.0;
+    for (const KeyFigure& f : figures) {
+        double first = 1e30, last = 1e30;
+        for (int round = 0; round < ROUNDS; ++round) {
+            int used = f.lines_used * round;
+            first = std::min(first, key_at(1 + used, f.command, f.per_line));
+            int near_end = LINES - 2000 - f.lines_used * (round + 1);
+            last = std::min(last, key_at(near_end, f.command, f.per_line));
+        }
+        std::printf("%-22s near the start: %8.1f ns, near the end: %8.1f ns, ratio %.2f\n", f.name, first, last,
+                    last / first);
+        all_flat = all_flat && last / first < 2.0;
+    }
 
     double split_top = split_at(1);
     double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
-    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
-    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
-    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
+    std::printf("newline near the start: %8.1f ns, near the end: %8.1f ns, ratio %.2f\n", split_top, split_bottom,
+                split_bottom / split_top);
+    all_flat = all_flat && split_bottom / split_top < 2.0;
     free_editor_state();
-    return bottom / top < 2.0 ? 0 : 1;
+    return all_flat ? 0 : 1;
 }

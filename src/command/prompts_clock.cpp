@@ -1,7 +1,6 @@
 // The clock of the mode line: kept apart from the prompts because it needs the tty layer.
 #include "command/prompts.hpp"
 
-#if __has_include("terminal/tty.hpp")
 #include <cstring>
 
 #include "command/editor_state.hpp"
@@ -18,4 +17,3 @@ const char* clock_hours_minutes() {
     }
     return clock;
 }
-#endif

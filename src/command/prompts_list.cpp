@@ -1,7 +1,6 @@
 // The completion list: kept apart from the prompts because it needs the display.
 #include "command/prompts.hpp"
 
-#if __has_include("display/listing.hpp") && __has_include("display/redisplay.hpp")
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "display/listing.hpp"
@@ -22,4 +21,3 @@ void show_completion_list(int kind, const char* field) {
     show_list_buffer(bp);
     update(TRUE);
 }
-#endif

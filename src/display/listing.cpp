@@ -1,13 +1,13 @@
 #include "display/listing.hpp"
 
-#include "command/command_table.hpp"
 #include "command/editor_state.hpp"
+#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
-#include "display/listing_keys.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
 
@@ -30,9 +30,9 @@ void draw_listing_row(int row, const Line* lp) {
 // (it is handed back to be read as the next command key).
 bool wait_for_blank() {
     if (!settings.popwait) return true;
-    KeyCode key = listing_read_key();
+    KeyCode key = read_key();
     if (key == ' ') return true;
-    listing_push_back(key);
+    push_back_key(key);
     return false;
 }
 
@@ -79,8 +79,7 @@ int show_list_buffer(Buffer* bp) {
     if (!shown) {
         if (settings.popflag) return popup_buffer(bp);
         if (!window_list->next) {
-            CommandFunction split = command_by_name("split-current-window");
-            if (!split || split(FALSE, 0) != TRUE) return FALSE;
+            if (split_current_window(FALSE, 0) != TRUE) return FALSE;
         }
         Window* wp = window_list;
         while (wp && wp == current_window) wp = wp->next;

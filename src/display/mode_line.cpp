@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "command/editor_state.hpp"
-#include "display/display_column.hpp"
-#include "display/mode_line_clock.hpp"
+#include "command/loop.hpp"
+#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
+#include "editing/column.hpp"
 #include "text/line_number.hpp"
 
 namespace {
@@ -60,7 +61,8 @@ void draw_mode_line(Window* wp) {
     middle.add(" Tarnel 4.00 ");
     if (settings.timeflag && !wp->next) {
         char clock[6];
-        mode_line_clock(clock);
+        const char* now = clock_hours_minutes();
+        copy_bounded(clock, now ? now : "", 5);
         if (clock[0]) {
             middle.add("[");
             middle.add(clock);
@@ -82,7 +84,7 @@ void draw_mode_line(Window* wp) {
         middle.add("L:");
         middle.add_number(line_number_of(bp, wp->dot_line));
         middle.add(" C:");
-        middle.add_number(display_column_of(wp->dot_line, wp->dot_offset));
+        middle.add_number(column_at_dot());
         middle.add(" ");
     }
     middle.add("(");

@@ -7,10 +7,10 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
-#include "display/display_column.hpp"
 #include "display/input_check.hpp"
 #include "display/mode_line.hpp"
 #include "display/virtual_screen.hpp"
+#include "editing/column.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -190,7 +190,7 @@ void update_cursor_position() {
     int jump = settings.hjump > 0 ? settings.hjump : 1;
     int offset = dot_row_in_window(wp);
     ds().dot_row = wp->top_row + (offset < 0 ? 0 : offset);
-    ds().dot_column = display_column_of(wp->dot_line, wp->dot_offset) - wp->first_column;
+    ds().dot_column = column_at_dot() - wp->first_column;
 
     while (ds().dot_column < 0) {
         if (wp->first_column >= jump) {
@@ -264,12 +264,12 @@ void update_highlight() {
     auto look = [&](Line* lp, int row) {
         if (!found_a && lp == mark_a) {
             row_a = row;
-            col_a = display_column_of(lp, wp->mark_offset[h]);
+            col_a = column_of_offset(lp, wp->mark_offset[h]);
             found_a = true;
         }
         if (!found_b && lp == mark_b) {
             row_b = row;
-            col_b = display_column_of(lp, wp->mark_offset[h + 1]);
+            col_b = column_of_offset(lp, wp->mark_offset[h + 1]);
             found_b = true;
         }
     };
@@ -315,7 +315,7 @@ void update_highlight() {
         bool on_line = lp != nullptr;
         if (visible && on_line && i >= row_a && i <= row_b) {
             int start = i == row_a ? col_a : 0;
-            int end = i == row_b ? col_b : display_column_of(lp, lp->used);
+            int end = i == row_b ? col_b : column_of_offset(lp, lp->used);
             int shift = wp->first_column + ((vp->flags & ROW_EXTENDED) ? ds().left_bound : 0);
             start -= shift;
             end -= shift;

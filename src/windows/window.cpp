@@ -5,6 +5,7 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
+#include "editing/motion.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -364,3 +365,18 @@ int change_screen_row(int flag, int count) {
     screen_garbled = 1;
     return TRUE;
 }
+
+namespace {
+
+// Runs a paging command in the next window (the current one when it is alone)
+// and comes back.
+int scroll_next(int (*page)(int, int), int flag, int count) {
+    next_window(FALSE, 1);
+    page(flag, count);
+    return previous_window(FALSE, 1);
+}
+
+}  // namespace
+
+int scroll_next_up(int flag, int count) { return scroll_next(previous_page, flag, count); }
+int scroll_next_down(int flag, int count) { return scroll_next(next_page, flag, count); }

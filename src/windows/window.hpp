@@ -35,3 +35,5 @@ int change_screen_size(int flag, int count);
 int change_screen_width(int flag, int count);
 int change_screen_column(int flag, int count);
 int change_screen_row(int flag, int count);
+int scroll_next_up(int flag, int count);
+int scroll_next_down(int flag, int count);

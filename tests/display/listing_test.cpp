@@ -1,13 +1,10 @@
 #include <string>
 
+#include "command/keys.hpp"
 #include "display/listing.hpp"
 #include "display_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
-#if __has_include("command/keys.hpp")
-#include "command/keys.hpp"
-#define TARNEL_TEST_PUSH_BACK 1
-#endif
 
 namespace {
 
@@ -66,9 +63,7 @@ TEST_F(DisplayTest, PopupShowsMoreAndEndsOnANonBlankKey) {
     EXPECT_EQ(terminal.row(23), padded("--- more ---", ' '));
     EXPECT_EQ(terminal.row(0), padded("entry 1", ' '));
     EXPECT_EQ(terminal.row(21), padded("entry 22", ' '));
-#ifdef TARNEL_TEST_PUSH_BACK
     EXPECT_EQ(read_key(), 'q');  // handed back as the next command key
-#endif
 }
 
 TEST_F(DisplayTest, PopupWithoutPopwaitReadsNoKeys) {
@@ -126,4 +121,20 @@ TEST_F(DisplayTest, ListAlreadyShownStartsAtItsTop) {
     EXPECT_EQ(lower->dot_offset, 0);
     update(FALSE);
     EXPECT_EQ(terminal.row(11), padded("entry 1", ' '));
+}
+
+TEST_F(DisplayTest, ListWithoutPopflagSplitsASingleWindow) {
+    settings.popflag = 0;
+    set_text("main text");
+    update(FALSE);
+    Buffer* bp = listing_of(2);
+    EXPECT_EQ(show_list_buffer(bp), TRUE);
+    ASSERT_NE(window_list->next, nullptr);
+    Window* other = window_list == current_window ? window_list->next : window_list;
+    EXPECT_EQ(other->buffer, bp);
+    EXPECT_EQ(current_window->buffer, current_buffer);
+    EXPECT_EQ(current_buffer->window_count, 1);
+    update(FALSE);
+    EXPECT_EQ(terminal.row(other->top_row), padded("entry 1", ' '));
+    EXPECT_EQ(terminal.row(current_window->top_row), padded("main text", ' '));
 }

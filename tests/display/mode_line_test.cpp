@@ -78,9 +78,6 @@ TEST_F(DisplayTest, WithoutModeLinesTheRowShowsText) {
     EXPECT_EQ(terminal.reverse_mask(22), std::string(80, ' '));
 }
 
-#if __has_include("command/prompts.hpp")
-#include "command/prompts.hpp"
-
 TEST_F(DisplayTest, OnlyTheBottomWindowShowsTheClock) {
     settings.timeflag = 1;
     add_lower_window();
@@ -91,4 +88,3 @@ TEST_F(DisplayTest, OnlyTheBottomWindowShowsTheClock) {
     EXPECT_EQ(terminal.row(22), padded("---- Tarnel 4.00 [" + clock + "] () -- main --", '-'));
     EXPECT_EQ(terminal.row(10), padded("==== Tarnel 4.00 () == main ==", '='));
 }
-#endif

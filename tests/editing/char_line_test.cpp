@@ -1,5 +1,9 @@
 #include "editing/char_line.hpp"
 
+#include "display/redisplay.hpp"
+
+#include "command/loop.hpp"
+#include "editing/word.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -78,6 +82,20 @@ TEST_F(CharLineTest, OpenLineAndNewlineCounts) {
     EXPECT_EQ(newline(TRUE, 2), TRUE);
     EXPECT_EQ(buffer_text(), "ab\n\n\n\ncd");
     EXPECT_EQ(dot(), std::make_pair(3, 0));
+}
+
+TEST_F(CharLineTest, NewlinePastFillColumnRunsWrapHook) {
+    bind_hook(editor.command.wraphook, wrap_word);
+    settings.fillcol = 10;
+    current_buffer->modes |= MODE_WRAP;
+    set_text("abcdef ghijk");
+    put_dot(1, 12);
+    EXPECT_EQ(newline(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "abcdef\nghijk\n");
+    set_text("abc def");  // within the fill column: no wrap
+    put_dot(1, 7);
+    EXPECT_EQ(newline(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "abc def\n");
 }
 
 TEST_F(CharLineTest, CModeNewline) {
@@ -239,6 +257,29 @@ TEST_F(CharLineTest, ViewModeRefusesEdits) {
                          delete_previous_character, kill_to_end_of_line})
         EXPECT_EQ(command(FALSE, 1), FALSE);
     EXPECT_EQ(buffer_text(), "ab\n\ncd");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharLineTest, BlinkFenceHoldsCursorOnVisiblePartnerAndRestoresDot) {
+    init_virtual_screen();
+    set_text("(ab\ncd)");
+    put_dot(2, 3);  // just after the ')' typed
+    terminal.pause = 3;
+    EXPECT_EQ(blink_fence(')'), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(2, 3));
+    // The last redisplay left the cursor on the '(' at the top left.
+    EXPECT_EQ(terminal.cursor_row(), 0);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+    // The partner above the window's top line is not looked for.
+    current_window->top_line = line(2);
+    current_window->flags |= WINDOW_HARD;
+    EXPECT_EQ(blink_fence(')'), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(2, 3));
+    EXPECT_EQ(terminal.cursor_row(), 0);
+    EXPECT_EQ(terminal.cursor_column(), 3);
 }
 
 }  // namespace

@@ -175,3 +175,33 @@ TEST_F(UndoTest, ListingShowsEveryRecordNewestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UndoTest, ListUndosFillsTheListingAfreshAndShowsIt) {
+    set_text("ab");
+    Buffer* source = current_buffer;
+    ASSERT_EQ(linsert(1, 'x'), TRUE);
+    settings.popflag = 0;  // shown in a window rather than as a pop-up
+    Buffer* listing = find_buffer("[Undos]", TRUE, BUFFER_INVISIBLE);
+    listing->flags |= BUFFER_CHANGED;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(list_undos(FALSE, 1), TRUE);
+        const std::vector<std::string> expected = {
+            "           Line/Pos  REP   Type  Data",
+            "           --------  ---   ----  ----",
+            "      1       1/0      1   INSC  x",
+        };
+        std::vector<std::string> lines;
+        for (Line* lp = listing->header->next; lp != listing->header; lp = lp->next)
+            lines.emplace_back(lp->text(), lp->used);
+        EXPECT_EQ(lines, expected);
+        EXPECT_FALSE(listing->flags & BUFFER_CHANGED);
+        EXPECT_EQ(listing->file_name[0], '\0');
+        EXPECT_EQ(listing->window_count, 1);
+        EXPECT_EQ(current_window->buffer, source);
+    }
+}
+
+}  // namespace

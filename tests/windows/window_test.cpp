@@ -210,3 +210,19 @@ TEST_F(WindowTest, Queries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ScrollNextPagesTheOtherWindow) {
+    split_current_window(FALSE, 1);
+    Window* upper = current_window;
+    Window* lower = upper->next;
+    ASSERT_EQ(scroll_next_down(TRUE, 5), TRUE);
+    EXPECT_EQ(current_window, upper);
+    EXPECT_EQ(top_number(lower), 6);
+    EXPECT_EQ(top_number(upper), 1);
+    ASSERT_EQ(scroll_next_up(TRUE, 2), TRUE);
+    EXPECT_EQ(top_number(lower), 4);
+}
+
+}  // namespace

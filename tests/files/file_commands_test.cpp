@@ -1,0 +1,512 @@
+#include "files/file_commands.hpp"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command/loop.hpp"
+#include "editor_fixture.hpp"
+#include "files/crypt.hpp"
+#include "files/file_io.hpp"
+#include "temp_dir.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommandTest : public EditorTest {
+protected:
+    TempDir dir;
+
+    std::string path(const std::string& name) const { return dir / name; }
+    void type(const std::string& text) { terminal.push_text(text); }
+    std::set<std::string> entries() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir.path)) out.insert(e.path().filename().string());
+        return out;
+    }
+    static std::vector<std::string> lines_of(Buffer* bp = nullptr) {
+        if (!bp) bp = current_buffer;
+        std::vector<std::string> out;
+        for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) out.emplace_back(lp->text(), lp->used);
+        return out;
+    }
+    // Saves the current buffer over its file after marking it changed.
+    int save() {
+        current_buffer->flags |= BUFFER_CHANGED;
+        return save_file(FALSE, 1);
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FileCommandTest, FilesRoundTripByteForByte) {
+    std::string long_line(150'000, 'L');
+    long_line[70'000] = '\t';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* lterm;
+        std::string written;  // what writing the buffer back gives
+    };
+    const Case cases[] = {
+        {"LF lines", "one\ntwo\n\nfour\n", "", "one\ntwo\n\nfour\n"},
+        {"no final line break", "one\ntwo", "", "one\ntwo\n"},
+        {"long line", long_line + "\nend\n", "", long_line + "\nend\n"},
+        {"NUL bytes", std::string("a\0b\n\0\n", 6), "", std::string("a\0b\n\0\n", 6)},
+        {"bytes 128-255", "\x80\x9f\xa0\xff\xe9t\xe9\n", "", "\x80\x9f\xa0\xff\xe9t\xe9\n"},
+        {"CR LF", "dos\r\nlines\r\n", "\r\n", "dos\r\nlines\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.bytes;
+        std::string file = path("round");
+        write_file(file, bytes);
+        copy_bounded(settings.lterm, c.lterm, 127);
+        ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE) << c.what;
+        EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+        EXPECT_EQ(save(), TRUE) << c.what;
+        EXPECT_EQ(read_file(file), c.written) << c.what;
+        // Written to a new name (no safe save) gives the same bytes.
+        std::string copy = path("copy");
+        fs::remove(copy);
+        EXPECT_EQ(write_buffer_to_file(copy.c_str(), "w"), TRUE) << c.what;
+        EXPECT_EQ(read_file(copy), c.written) << c.what;
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"round", "copy"}));  // no temporary left behind
+}
+
+TEST_F(FileCommandTest, ReadMessagesAndStatus) {
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "[Read 0 line]"}, Case{"x", "[Read 1 line]"}, Case{"x\ny\n", "[Read 2 lines]"}}) {
+        write_file(path("f"), c.bytes);
+        EXPECT_EQ(read_into_buffer(path("f").c_str(), TRUE), TRUE);
+        EXPECT_EQ(lastmesg(), c.message);
+        EXPECT_STREQ(current_buffer->file_name, path("f").c_str());
+        EXPECT_FALSE(current_buffer->modes & MODE_VIEW);  // root may write anything
+    }
+
+    set_text("old");
+    EXPECT_EQ(read_into_buffer(path("missing").c_str(), TRUE), FALSE);
+    EXPECT_EQ(lastmesg(), "[New file]");
+    EXPECT_EQ(buffer_text(), "");
+    EXPECT_STREQ(current_buffer->file_name, path("missing").c_str());
+    EXPECT_FALSE(current_buffer->modes & MODE_VIEW);
+}
+
+TEST_F(FileCommandTest, AReadErrorLeavesTheBufferTruncatedAndSavingItAsks) {
+    std::string file = path("big");
+    std::string text;
+    for (int i = 0; i < 300'000; ++i) text += "line " + std::to_string(i) + "\n";
+    write_file(file, text);
+    editor.files.failing_read_after = 1 << 20;  // the first block arrives, the second fails
+    EXPECT_EQ(read_into_buffer(file.c_str(), TRUE), FALSE);
+    EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
+    EXPECT_EQ(lastmesg().rfind("[I/O ERROR, Read ", 0), 0u) << lastmesg();
+    EXPECT_LT(lines_of().size(), 300'000u);
+
+    // Neither save-file nor write-file onto the same file writes it without asking.
+    type("n");
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(lastmesg(), "[Aborted]");
+    type((std::string(file) + "\r") + "n");
+    EXPECT_EQ(write_file(FALSE, 1), FALSE);
+    EXPECT_EQ(read_file(file), text);
+    type("y");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_LT(read_file(file).size(), text.size());
+
+    // A directory cannot be read at all.
+    EXPECT_EQ(read_into_buffer(dir.path.c_str(), TRUE), FALSE);
+    EXPECT_EQ(lastmesg(), "[I/O ERROR, Read 0 line]");
+}
+
+TEST_F(FileCommandTest, ReadOnlyFileOpensInViewModeForAnOrdinaryUser) {
+    std::string file = path("locked");
+    write_file(file, "look, do not touch\n");
+    ::chmod(file.c_str(), 0444);
+    ::chmod(dir.path.c_str(), 0755);
+    pid_t child = ::fork();
+    if (child == 0) {
+        // As root every file is writable: read it as nobody.
+        if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+        int status = read_into_buffer(file.c_str(), TRUE);
+        bool view = current_buffer->modes & MODE_VIEW;
+        ::_exit(status == TRUE && view ? 0 : 1);
+    }
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+}
+
+TEST_F(FileCommandTest, SafeSaveKeepsOwnerGroupAndModeAndReplacesTheFile) {
+    std::string file = path("kept");
+    write_file(file, "before\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), 1234, 5678), 0);
+    }
+    struct stat old {};
+    ::stat(file.c_str(), &old);
+
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    set_text("after");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_EQ(lastmesg(), "[Wrote 1 line]");
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+    struct stat now {};
+    ::stat(file.c_str(), &now);
+    EXPECT_EQ(read_file(file), "after\n");
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    EXPECT_EQ(now.st_uid, old.st_uid);
+    EXPECT_EQ(now.st_gid, old.st_gid);
+    EXPECT_NE(now.st_ino, old.st_ino);  // a new file took the old one's place
+    EXPECT_EQ(entries(), (std::set<std::string>{"kept"}));
+
+    // Without safe save the file is written in place.
+    settings.ssave = 0;
+    EXPECT_EQ(save(), TRUE);
+    struct stat in_place {};
+    ::stat(file.c_str(), &in_place);
+    EXPECT_EQ(in_place.st_ino, now.st_ino);
+}
+
+TEST_F(FileCommandTest, SavingThroughASymbolicLinkWritesTheFileItNames) {
+    fs::create_directory(path("real"));
+    std::string target = path("real/text");
+    write_file(target, "old\n");
+    fs::create_symlink("real/text", path("link"));
+    ASSERT_EQ(read_into_buffer(path("link").c_str(), TRUE), TRUE);
+    set_text("new");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_TRUE(fs::is_symlink(path("link")));
+    EXPECT_EQ(read_file(target), "new\n");
+    EXPECT_EQ(entries(), (std::set<std::string>{"real", "link"}));
+    EXPECT_EQ(fs::directory_iterator(path("real"))->path().filename(), "text");
+}
+
+TEST_F(FileCommandTest, AFileWithSeveralHardLinksIsWrittenInPlace) {
+    std::string file = path("one");
+    write_file(file, "shared\n");
+    fs::create_hard_link(file, path("two"));
+    struct stat old {};
+    ::stat(file.c_str(), &old);
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    set_text("changed for both");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_EQ(read_file(path("two")), "changed for both\n");
+    struct stat now {};
+    ::stat(file.c_str(), &now);
+    EXPECT_EQ(now.st_ino, old.st_ino);
+    EXPECT_EQ(entries(), (std::set<std::string>{"one", "two"}));
+
+    // When the in-place write fails, the finished copy stays and is named.
+    set_text("third version");
+    editor.files.failing_write_after = static_cast<long>(std::string("third version\n").size());
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    std::set<std::string> left = entries();
+    left.erase("one");
+    left.erase("two");
+    ASSERT_EQ(left.size(), 1u);
+    std::string copy = *left.begin();
+    EXPECT_EQ(copy[0], 'o');
+    EXPECT_EQ(lastmesg(), "[Wrote 1 line, saved as " + path(copy) + "]");
+    EXPECT_EQ(read_file(path(copy)), "third version\n");
+}
+
+TEST_F(FileCommandTest, FailedSavesLeaveTheOriginalAndTheBufferChanged) {
+    std::string file = path("precious");
+    write_file(file, "original\n");
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    set_text("replacement");
+
+    editor.files.failing_temporary_creates = 1;
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(lastmesg(), "Cannot open file for writing");
+    EXPECT_EQ(read_file(file), "original\n");
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
+
+    // A full disk: the write into the temporary file fails.
+    editor.files.failing_write_after = 3;
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(read_file(file), "original\n");
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    std::set<std::string> left = entries();
+    left.erase("precious");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged, unfinished copy in " + path(*left.begin()));
+    editor.files.failing_write_after = -1;
+
+    // A taken temporary name is never reused: the number is drawn again.
+    auto step = [](long long state) { return state * 16807 % 2147483647; };
+    long long first_draw = step(settings.seed);
+    std::string first = "p" + std::to_string(first_draw & 0xFFFF);
+    write_file(path(first), "someone else's");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_EQ(settings.seed, step(first_draw));  // drawn twice
+    EXPECT_EQ(read_file(path(first)), "someone else's");
+    EXPECT_EQ(read_file(file), "replacement\n");
+}
+
+TEST_F(FileCommandTest, SaveFileCases) {
+    // Unchanged: nothing is written.
+    copy_bounded(current_buffer->file_name, path("never").c_str(), 255);
+    EXPECT_EQ(save_file(FALSE, 1), TRUE);
+    EXPECT_FALSE(fs::exists(path("never")));
+
+    current_buffer->file_name[0] = '\0';
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(lastmesg(), "No file name");
+
+    copy_bounded(current_buffer->file_name, path("narrow").c_str(), 255);
+    set_text("part");
+    current_buffer->flags |= BUFFER_NARROWED;
+    type("n");
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(lastmesg(), "[Aborted]");
+    type("y");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_EQ(read_file(path("narrow")), "part\n");
+
+    current_buffer->modes |= MODE_VIEW;
+    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+}
+
+TEST_F(FileCommandTest, WriteAppendAndChangeFileName) {
+    set_text("alpha\nbeta");
+    current_buffer->flags |= BUFFER_CHANGED;
+    type(path("w") + "\r");
+    EXPECT_EQ(write_file(FALSE, 1), TRUE);
+    EXPECT_EQ(lastmesg(), "[Wrote 2 lines]");
+    EXPECT_STREQ(current_buffer->file_name, path("w").c_str());
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+
+    current_buffer->flags |= BUFFER_CHANGED;
+    type("\r");  // the default is the buffer's file
+    EXPECT_EQ(append_file(FALSE, 1), TRUE);
+    EXPECT_EQ(read_file(path("w")), "alpha\nbeta\nalpha\nbeta\n");
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+
+    current_buffer->modes |= MODE_VIEW;
+    type("renamed\r");
+    EXPECT_EQ(change_file_name(FALSE, 1), TRUE);
+    EXPECT_STREQ(current_buffer->file_name, "renamed");
+    EXPECT_FALSE(current_buffer->modes & MODE_VIEW);
+    type("\x07");
+    EXPECT_EQ(change_file_name(FALSE, 1), ABORT);
+    EXPECT_STREQ(current_buffer->file_name, "renamed");
+    type("\r");
+    EXPECT_EQ(change_file_name(FALSE, 1), TRUE);
+    EXPECT_STREQ(current_buffer->file_name, "");
+}
+
+TEST_F(FileCommandTest, RestrictedAndViewRefusals) {
+    editor.command.restricted_mode = 1;
+    for (CommandFunction command :
+         {read_file, insert_file, find_file, view_file, write_file, append_file, change_file_name}) {
+        editor.message.lastmesg[0] = '\0';
+        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
+    }
+    editor.command.restricted_mode = 0;
+    current_buffer->modes |= MODE_VIEW;
+    EXPECT_EQ(insert_file(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+    // Cancelled and empty file prompts do nothing.
+    current_buffer->modes = 0;
+    type("\x07");
+    EXPECT_EQ(read_file(FALSE, 1), FALSE);
+    type("\r");
+    EXPECT_EQ(find_file(FALSE, 1), FALSE);
+}
+
+TEST_F(FileCommandTest, FindFileReusesAVisibleBufferAndAsksOnANameClash) {
+    write_file(path("notes"), "first\n");
+    type(path("notes") + "\r");
+    EXPECT_EQ(find_file(FALSE, 1), TRUE);
+    Buffer* notes = current_buffer;
+    EXPECT_STREQ(notes->name, "notes");
+    EXPECT_EQ(lastmesg(), "[Read 1 line]");
+
+    write_file(path("notes"), "changed on disk\n");
+    ASSERT_EQ(switch_to_buffer(find_buffer("main", FALSE, 0)), TRUE);
+    EXPECT_EQ(find_file_buffer(path("notes").c_str(), TRUE), TRUE);
+    EXPECT_EQ(current_buffer, notes);
+    EXPECT_EQ(lastmesg(), "[Old buffer]");
+    EXPECT_EQ(lines_of(), (Lines{"first"}));
+
+    // Another file of the same base name: notes0 is proposed, Return accepts it.
+    fs::create_directory(path("a"));
+    write_file(path("a/notes"), "other\n");
+    type("\r");
+    EXPECT_EQ(find_file_buffer(path("a/notes").c_str(), TRUE), TRUE);
+    EXPECT_STREQ(current_buffer->name, "notes0");
+    EXPECT_EQ(lines_of(), (Lines{"other"}));
+
+    // A typed name that is taken is made unique and offered again.
+    write_file(path("notes;2"), "third\n");
+    type("notes\rmine\r");
+    EXPECT_EQ(find_file_buffer(path("notes;2").c_str(), TRUE), TRUE);
+    EXPECT_STREQ(current_buffer->name, "mine");
+    type("\x07");
+    EXPECT_EQ(find_file_buffer(path("a/../notes;9").c_str(), TRUE), ABORT);
+    EXPECT_STREQ(current_buffer->name, "mine");
+
+    // view-file puts the found buffer in VIEW mode, a new file not.
+    type(path("a/notes") + "\r");
+    EXPECT_EQ(view_file(FALSE, 1), TRUE);
+    EXPECT_STREQ(current_buffer->name, "notes0");
+    EXPECT_TRUE(current_buffer->modes & MODE_VIEW);
+    type(path("brand-new") + "\r");
+    EXPECT_EQ(view_file(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[New file]");
+    EXPECT_FALSE(current_buffer->modes & MODE_VIEW);
+}
+
+TEST_F(FileCommandTest, PromptForAClashingNameShowsTheProposal) {
+    find_buffer("notes", TRUE, 0);
+    write_file(path("notes"), "x\n");
+    // The keys run out while the prompt waits, so the screen still shows it.
+    EXPECT_THROW(find_file_buffer(path("notes").c_str(), TRUE), FakeTerminal::KeysExhausted);
+    EXPECT_NE(terminal.row(23).find("Buffer name[notes0]: "), std::string::npos) << terminal.row(23);
+}
+
+TEST_F(FileCommandTest, BufferNamesFromFileNames) {
+    char name[NAME_SIZE];
+    const char* file = "/tmp/a/notes;3";
+    EXPECT_EQ(make_buffer_name(name, file), file + 7);
+    EXPECT_STREQ(name, "notes");
+    make_buffer_name(name, "plain");
+    EXPECT_STREQ(name, "plain");
+    make_buffer_name(name, (std::string("/d/") + std::string(300, 'n')).c_str());
+    EXPECT_EQ(std::string(name).size(), 127u);
+
+    std::vector<std::string> made;
+    for (int i = 0; i < 12; ++i) {
+        copy_bounded(name, "notes", 127);
+        make_name_unique(name);
+        made.push_back(name);
+        find_buffer(name, TRUE, 0);
+    }
+    EXPECT_EQ(made, (std::vector<std::string>{"notes", "notes0", "notes1", "notes2", "notes3", "notes4",
+                                              "notes5", "notes6", "notes7", "notes8", "notes9", "notes90"}));
+    // A full-length name counts up at its end instead of growing.
+    std::string full(127, 'x');
+    find_buffer(full.c_str(), TRUE, 0);
+    copy_bounded(name, full.c_str(), 127);
+    make_name_unique(name);
+    EXPECT_EQ(std::string(name), std::string(126, 'x') + "1");
+}
+
+TEST_F(FileCommandTest, InsertFileAtTheFirstLine) {
+    write_file(path("ins"), "i1\ni2\n");
+    set_text("first\nsecond");
+    current_window->mark_line[0] = line(1);
+    current_window->mark_offset[0] = 3;
+    type(path("ins") + "\r");
+    EXPECT_EQ(insert_file(FALSE, 1), TRUE);
+    EXPECT_EQ(lastmesg(), "[Inserted 2 lines]");
+    EXPECT_EQ(buffer_text(), "i1\ni2\nfirst\nsecond");
+    EXPECT_EQ(dot(), (std::pair<int, int>{3, 0}));
+    EXPECT_EQ(current_window->mark_line[0], line(1));  // the start of the inserted text
+    EXPECT_EQ(current_window->mark_offset[0], 0);
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+
+    settings.yankflag = 1;
+    put_dot(4, 2);
+    type(path("ins") + "\r");
+    EXPECT_EQ(insert_file(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "i1\ni2\nfirst\ni1\ni2\nsecond");
+    EXPECT_EQ(dot(), (std::pair<int, int>{4, 0}));
+
+    type(path("none") + "\r");
+    EXPECT_EQ(insert_file(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[No such file]");
+    EXPECT_EQ(buffer_text(), "i1\ni2\nfirst\ni1\ni2\nsecond");
+}
+
+int hook_calls = 0;
+std::string hook_seen;
+int read_hook(int, int) {
+    ++hook_calls;
+    hook_seen = std::string(current_buffer->file_name) + "|" + std::to_string(current_buffer->header->next == current_buffer->header);
+    return TRUE;
+}
+int write_hook(int, int) {
+    ++hook_calls;
+    append_line(current_buffer, "added by the hook");
+    return TRUE;
+}
+
+TEST_F(FileCommandTest, ReadAndWriteHooks) {
+    hook_calls = 0;
+    bind_hook(editor.command.readhook, read_hook);
+    bind_hook(editor.command.writehook, write_hook);
+    write_file(path("h"), "text\n");
+    set_text("old");
+    ASSERT_EQ(read_into_buffer(path("h").c_str(), TRUE), TRUE);
+    EXPECT_EQ(hook_seen, path("h") + "|1");  // named and emptied, not yet read
+    ASSERT_EQ(write_buffer_to_file(path("out").c_str(), "w"), TRUE);
+    EXPECT_EQ(read_file(path("out")), "text\nadded by the hook\n");
+    EXPECT_EQ(hook_calls, 2);
+}
+
+TEST_F(FileCommandTest, CryptBuffersRoundTripAndMatchTheFixture) {
+    set_text("Secret plans\n\twith a tab and \xe9\xff bytes\n" + std::string("nul\0inside", 10));
+    std::string clear = buffer_text();
+    current_buffer->modes |= MODE_CRYPT;
+    prepare_key_from_text(current_buffer->crypt_key, "swordfish");
+    ASSERT_EQ(write_buffer_to_file(path("c1").c_str(), "w"), TRUE);
+    std::string bytes = read_file(path("c1"));
+    EXPECT_EQ(bytes.find("Secret"), std::string::npos);
+    EXPECT_NE(bytes.find("\xe9\xff"), std::string::npos);  // non-printable bytes pass as they are
+
+    // Another buffer with the same key and text writes the same file.
+    Buffer* first = current_buffer;
+    ASSERT_EQ(switch_to_buffer(find_buffer("second", TRUE, 0)), TRUE);
+    current_buffer->modes |= MODE_CRYPT;
+    copy_bounded(current_buffer->crypt_key, first->crypt_key, 127);
+    ASSERT_EQ(read_into_buffer(path("c1").c_str(), TRUE), TRUE);
+    EXPECT_EQ(buffer_text(), clear);
+    ASSERT_EQ(write_buffer_to_file(path("c2").c_str(), "w"), TRUE);
+    EXPECT_EQ(read_file(path("c2")), bytes);
+
+    // The stored fixture reads back with its key.
+    std::string fixture = (fs::path(__FILE__).parent_path() / "fixtures" / "crypt_tarnel-key.txt").string();
+    prepare_key_from_text(current_buffer->crypt_key, "tarnel-key");
+    ASSERT_EQ(read_into_buffer(fixture.c_str(), TRUE), TRUE);
+    EXPECT_EQ(lines_of()[0], "The quick brown fox jumps over the lazy dog.");
+}
+
+TEST_F(FileCommandTest, TheKeyIsAskedForWithoutEchoAndACancelAbandonsTheRead) {
+    write_file(path("k"), "data\n");
+    current_buffer->modes |= MODE_CRYPT;
+    type("\x07");
+    EXPECT_EQ(read_into_buffer(path("k").c_str(), TRUE), ABORT);
+    EXPECT_EQ(buffer_text(), "");
+    EXPECT_FALSE(editor.files.crypt_active);
+
+    type("hunter2\r");
+    EXPECT_EQ(set_encryption_key(FALSE, 1), TRUE);
+    EXPECT_EQ(terminal.row(23).find("hunter2"), std::string::npos) << terminal.row(23);
+    EXPECT_STRNE(current_buffer->crypt_key, "hunter2");
+    EXPECT_EQ(settings.disinp, 1);
+    char expected[NAME_SIZE];
+    prepare_key_from_text(expected, "hunter2");
+    EXPECT_STREQ(current_buffer->crypt_key, expected);
+}
+
+}  // namespace
