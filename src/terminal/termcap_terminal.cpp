@@ -171,8 +171,9 @@ void TermcapTerminal::put_char(int c) {
 int TermcapTerminal::flush() {
     if (output_used_ == 0) return 0;
     ssize_t written;
+    // A hang-up signal stops the retries: the next read acts on it.
     do written = write(output_fd_, output_, static_cast<size_t>(output_used_));
-    while (written < 0 && errno == EINTR);
+    while (written < 0 && errno == EINTR && !editor.terminal.hangup_signal);
     int short_write = written < output_used_;
     output_used_ = 0;
     return short_write;
