@@ -1,7 +1,7 @@
 // Cost of one typed character at the top and at the bottom of a 1,000,000-line
 // buffer: the CMND record a key binding makes, then linsert of one character
 // and its undo record. The same for the motion and deletion keys next-line,
-// forward-character and delete-next-character. Nothing per keystroke may grow
+// forward-character and delete-next-character, and for Enter. Nothing per keystroke may grow
 // with the buffer, so each pair of figures must stay close (ratio below 2).
 #include <algorithm>
 #include <chrono>
@@ -60,17 +60,15 @@ double type_at(int first) {
 // Nanoseconds per key for `command` run as a bound key would be (a CMND
 // record, the chaining flags carried over), KEYS times, the dot starting at
 // line `first` and moving on to the next line every `per_line` keys.
-double key_at(int first, int (*command)(int, int), int per_line, bool changes_text) {
+double key_at(int first, int (*command)(int, int), int per_line) {
     Window* wp = current_window;
     Line* lp = line_at_number(current_buffer, first);
     auto begin = std::chrono::steady_clock::now();
     for (int k = 0; k < KEYS; ++k) {
         if (k % per_line == 0) {
-            // A deletion may join lines: go on from the dot's line, never a line
-            // remembered from before the command ran.
-            wp->dot_line = changes_text ? (k ? wp->dot_line->next : lp) : lp;
+            wp->dot_line = lp;
             wp->dot_offset = 0;
-            if (!changes_text) lp = lp->next;
+            lp = lp->next;
         }
         last_command_flags = this_command_flags;
         this_command_flags = 0;
@@ -81,13 +79,6 @@ double key_at(int first, int (*command)(int, int), int per_line, bool changes_te
     discard_undo(current_buffer);
     return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
 }
-
-struct KeyFigure {
-    const char* name;
-    int (*command)(int, int);
-    int per_line;      // keys before the dot is put on the next line
-    int lines_used;    // lines a measurement consumes (deletion shortens them)
-};
 
 // Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
 // of line `at`, which moves down one line each time.
@@ -105,6 +96,13 @@ double split_at(int at) {
     return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
 }
 
+struct KeyFigure {
+    const char* name;
+    int (*command)(int, int);
+    int per_line;      // keys before the dot is put on the next line
+    int lines_used;    // lines a measurement consumes (deletion shortens them)
+};
+
 }  // namespace
 
 int main() {
@@ -121,15 +119,12 @@ int main() {
         top = std::min(top, type_at(1));
         bottom = std::min(bottom, type_at(LINES - LINE_SPAN));
     }
+    int numbered = line_number_of(bp, current_window->dot_line);
+
     std::printf("self-insert at line 1 (reference): %8.1f ns\n", top);
     std::printf("self-insert at line %d:      %8.1f ns\n", LINES - LINE_SPAN, bottom);
     std::printf("ratio last/first: %.2f (target below 2)\n", bottom / top);
-
-    double split_top = split_at(1);
-    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
-    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
-    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
-    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
+    std::printf("dot ends on line %d of %d\n", numbered, line_number_of(bp, bp->header) - 1);
 
     // Deletion takes 10 characters of each line, so every round starts on fresh lines.
     const KeyFigure figures[] = {
@@ -142,14 +137,20 @@ int main() {
         double first = 1e30, last = 1e30;
         for (int round = 0; round < ROUNDS; ++round) {
             int used = f.lines_used * round;
-            first = std::min(first, key_at(1 + used, f.command, f.per_line, f.lines_used > 0));
+            first = std::min(first, key_at(1 + used, f.command, f.per_line));
             int near_end = LINES - 2000 - f.lines_used * (round + 1);
-            last = std::min(last, key_at(near_end, f.command, f.per_line, f.lines_used > 0));
+            last = std::min(last, key_at(near_end, f.command, f.per_line));
         }
         std::printf("%-22s near the start: %8.1f ns, near the end: %8.1f ns, ratio %.2f\n", f.name, first, last,
                     last / first);
         all_flat = all_flat && last / first < 2.0;
     }
+
+    double split_top = split_at(1);
+    double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
+    std::printf("newline near the start: %8.1f ns, near the end: %8.1f ns, ratio %.2f\n", split_top, split_bottom,
+                split_bottom / split_top);
+    all_flat = all_flat && split_bottom / split_top < 2.0;
     free_editor_state();
     return all_flat ? 0 : 1;
 }

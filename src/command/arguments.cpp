@@ -8,13 +8,9 @@
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "editing/motion.hpp"
+#include "editing/prompted.hpp"
+#include "files/file_commands.hpp"
 #include "text/buffer.hpp"
-
-const char* make_buffer_name(char* destination, const char* file_name);
-void make_name_unique(char* name);
-int switch_to_buffer(Buffer* bp);
-int delete_buffer_record(Buffer* bp);
-int goto_line(int flag, int count);
 
 namespace {
 
@@ -42,19 +38,10 @@ int decimal_value(const char* text) {
     return static_cast<int>(sign * value);
 }
 
+// A buffer for the file, read when it is first shown.
 void add_file_buffer(ArgumentState& st, const char* file_name) {
-    char name[NAME_SIZE];
-    make_buffer_name(name, file_name);
-    make_name_unique(name);
-    Buffer* bp = find_buffer(name, TRUE, 0);
-    if (!bp) return;
-    copy_bounded(bp->file_name, file_name, FILE_NAME_SIZE - 1);
-    bp->active = 0;  // read when first shown
-    if (st.view) bp->modes |= MODE_VIEW;
-    // The key itself is prepared by the cipher; until then the file's first read
-    // asks for it, as for any CRYPT buffer without a key.
-    if (st.crypt) bp->modes |= MODE_CRYPT;
-    if (!st.first_file) st.first_file = bp;
+    Buffer* bp = make_unread_file_buffer(file_name, st.view, st.crypt ? st.crypt_key : nullptr);
+    if (bp && !st.first_file) st.first_file = bp;
 }
 
 void process_option(ArgumentState& st, const char* arg) {

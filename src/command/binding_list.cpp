@@ -12,7 +12,6 @@
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 
-int clear_buffer(Buffer* bp);
 
 namespace {
 

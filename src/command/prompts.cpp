@@ -322,9 +322,7 @@ const char* prompt_with_completion(const char* prompt, const char* default_text,
             continue;
         }
         if (list) {
-#if __has_include("files/file_commands.hpp")
             show_completion_list(kind, reply);
-#endif
             if (prompt) {
                 if (kind == COMPLETE_COMMAND)
                     message_write("%s%s", prompt, reply);

@@ -1,8 +1,6 @@
 // The completion list: kept apart from the prompts because it needs the display.
 #include "command/prompts.hpp"
 
-// Needs clear_buffer, which arrives with the file commands.
-#if __has_include("files/file_commands.hpp")
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "display/listing.hpp"
@@ -23,4 +21,3 @@ void show_completion_list(int kind, const char* field) {
     show_list_buffer(bp);
     update(TRUE);
 }
-#endif

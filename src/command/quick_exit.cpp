@@ -1,8 +1,7 @@
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
-
-int save_file(int flag, int count);
+#include "files/file_commands.hpp"
 
 int quick_exit(int flag, int count) {
     Buffer* original = current_buffer;

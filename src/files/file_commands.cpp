@@ -6,7 +6,10 @@
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "command/prompts.hpp"
+#include "display/listing.hpp"
 #include "files/file_commands.hpp"
+#include "terminal/directory.hpp"
+#include "text/line.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -145,5 +148,27 @@ int change_file_name(int flag, int count) {
     else current_buffer->file_name[0] = '\0';
     redraw_mode_lines();
     current_buffer->modes &= ~MODE_VIEW;
+    return TRUE;
+}
+
+int show_files(int flag, int count) {
+    (void)flag, (void)count;
+    char pattern[NAME_SIZE - 1];
+    int status = prompt_string("Directory to show: ", pattern, sizeof pattern);
+    if (status == ABORT) return ABORT;
+    if (status != TRUE) pattern[0] = '\0';
+    Buffer* bp = find_buffer("File List", TRUE, BUFFER_INVISIBLE);
+    if (!bp || clear_buffer(bp) != TRUE) {
+        message_write("Can not display file list");
+        return FALSE;
+    }
+    message_write("[Building File List]");
+    for (const char* path = first_file(pattern); path; path = next_file())
+        if (append_line(bp, path) != TRUE) {
+            close_directory();
+            return FALSE;
+        }
+    show_list_buffer(bp);
+    message_erase();
     return TRUE;
 }

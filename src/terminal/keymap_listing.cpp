@@ -5,18 +5,10 @@
 #include "command/keys.hpp"
 #include "command/message_line.hpp"
 #include "command/status.hpp"
+#include "display/listing.hpp"
 #include "terminal/key_sequences.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
-
-// Empties a buffer (buffer management); TRUE, or the status of its question.
-int clear_buffer(Buffer* bp);
-
-#if __has_include("display/listing.hpp")
-#include "display/listing.hpp"
-#else
-int show_list_buffer(Buffer* bp);
-#endif
 
 namespace {
 

@@ -4,13 +4,8 @@
 
 #include "command/editor_state.hpp"
 #include "command/status.hpp"
-#include "terminal/tty.hpp"
-
-#if __has_include("display/redisplay.hpp")
 #include "display/redisplay.hpp"
-#else
-void close_virtual_screen();
-#endif
+#include "terminal/tty.hpp"
 
 int suspend_tarnel(int, int) {
     close_virtual_screen();

@@ -4,13 +4,8 @@
 #include "command/command_table.hpp"
 #include "command/editor_state.hpp"
 #include "command/status.hpp"
-#include "terminal/tty.hpp"
-
-#if __has_include("display/redisplay.hpp")
 #include "display/redisplay.hpp"
-#else
-void resize_virtual_screen(int rows, int columns);
-#endif
+#include "terminal/tty.hpp"
 
 void apply_window_size() {
     window_size_changed = 0;

@@ -11,6 +11,7 @@
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "command/prompts.hpp"
+#include "display/listing.hpp"
 #include "files/file_commands.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
@@ -316,4 +317,19 @@ int unmark_buffer(int flag, int count) {
     current_buffer->flags &= ~BUFFER_CHANGED;
     redraw_mode_lines();
     return TRUE;
+}
+
+int list_buffers(int flag, int count) {
+    (void)count;
+    int status = build_buffer_listing(flag);
+    if (status != TRUE) return status;
+    return show_list_buffer(find_buffer("[Buffers]", FALSE, 0));
+}
+
+int pop_buffer(int flag, int count) {
+    (void)count;
+    Buffer* bp = prompt_buffer_name("Pop buffer", default_buffer_name(), TRUE);
+    if (!bp) return ABORT;
+    if (flag) bp->flags |= BUFFER_INVISIBLE;
+    return popup_buffer(bp);
 }

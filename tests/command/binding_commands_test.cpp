@@ -65,6 +65,18 @@ TEST_F(BindingCommands, UniversalArgumentKeyFollowsItsBinding) {
     EXPECT_EQ(k.key, 'x');
 }
 
+TEST_F(BindingCommands, QuoteCharacterLosesBothDefaultKeys) {
+    ASSERT_TRUE(find_binding(0x151));
+    ASSERT_TRUE(find_binding(0x15E));  // ^^ is quote-character too
+    reply("quote-character");
+    terminal.push_keys({0x18, 'q'});
+    EXPECT_EQ(bind_to_key(0, 1), TRUE);
+    EXPECT_EQ(find_binding(0x151), nullptr);
+    EXPECT_EQ(find_binding(0x15E), nullptr);
+    EXPECT_EQ(editor.command.quote_key, 0x451);
+    EXPECT_STREQ(binding_name_of_text("^XQ"), "quote-character");
+}
+
 TEST_F(BindingCommands, MetaPrefixMovesTheSearchTerminators) {
     reply("meta-prefix");
     terminal.push_keys({0x01});

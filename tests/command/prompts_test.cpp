@@ -111,6 +111,7 @@ TEST_F(PromptTest, ReadStringCollectsAndEndsTheReply) {
         // ^K ends at once with an empty reply.
         {cat(text_keys("abc"), {KEY_CTRL | 'K'}), TRUE, ""},
         {cat(text_keys("abc"), {CTRL_G}), ABORT, ""},
+        {{CTRL_Q, CTRL_G, CTRL_G}, ABORT, ""},  // quoting covers one key only
         {cat(text_keys("\xe9\xff~"), {RETURN}), TRUE, "\xe9\xff~"},
     };
     for (const Case& c : cases) {
@@ -147,6 +148,10 @@ TEST_F(PromptTest, ReadStringEchoesInVisibleFormAndErasesWhatItEchoed) {
     terminal.push_keys({'a', 'b', KEY_CTRL | 'U', 'c'});
     EXPECT_THROW(prompt_string("Text: ", buffer, sizeof buffer), FakeTerminal::KeysExhausted);
     EXPECT_EQ(shown(), "Text: c");
+
+    // ^K clears the line as it empties the reply.
+    prompt_with(cat(text_keys("gone"), {KEY_CTRL | 'K'}));
+    EXPECT_EQ(shown(), "");
 
     // The terminator erases the line.
     prompt_with(cat(text_keys("done"), {RETURN}));
@@ -423,6 +428,47 @@ TEST(ClockTest, HoursAndMinutesOfTheCalendarForm) {
                 clock[2] == ':' && std::isdigit(static_cast<unsigned char>(clock[3])) &&
                 std::isdigit(static_cast<unsigned char>(clock[4])))
         << clock;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PromptTest, QuestionMarkListsTheCandidatesForTheField) {
+    settings.popwait = 0;
+    for (const char* name : {"alpha", "alphabet", "beta"}) find_buffer(name, TRUE, 0);
+    EXPECT_EQ(complete_with({'a', 'l', '?', RETURN}, COMPLETE_BUFFER), "al");
+    Buffer* list = find_buffer("[Completion list]", FALSE, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->flags & BUFFER_INVISIBLE);
+    EXPECT_EQ(buffer_text(list), "alpha\nalphabet\n" + std::string(42, '-'));
+    EXPECT_EQ(shown(), "Name: al");  // the prompt is written again with the field
+
+    // An incomplete completion shows the list too, built afresh for the longer field.
+    EXPECT_EQ(complete_with({'a', 'l', TAB, 'b', '?', RETURN}, COMPLETE_BUFFER, "main"), "alphab");
+    EXPECT_EQ(buffer_text(list), "alphabet\n" + std::string(42, '-'));
+    EXPECT_EQ(shown(), "Name[main]: alphab");
+
+    EXPECT_EQ(complete_with({'y', 'a', 'n', 'k', '?', RETURN}, COMPLETE_COMMAND), "yank");
+    EXPECT_EQ(buffer_text(list), "yank\nyank-pop\n" + std::string(42, '-'));
+    EXPECT_EQ(shown(), "Nameyank");
+}
+
+TEST_F(FilePromptTest, QuestionMarkListsMatchingEntries) {
+    settings.popwait = 0;
+    std::string src = root + "/src/";
+    EXPECT_EQ(file_reply(cat(text_keys(src + "ma?"), {RETURN})), src + "ma");
+    Buffer* list = find_buffer("[Completion list]", FALSE, 0);
+    ASSERT_NE(list, nullptr);
+    std::string text = buffer_text(list);
+    EXPECT_TRUE(text == src + "main.c\n" + src + "man/\n" + std::string(42, '-') ||
+                text == src + "man/\n" + src + "main.c\n" + std::string(42, '-'))
+        << text;
+}
+
+TEST_F(PromptTest, KeyThatEndsTheListingIsTypedIntoTheField) {
+    find_buffer("alpha", TRUE, 0);
+    EXPECT_EQ(complete_with({'a', '?', 'x', RETURN}, COMPLETE_BUFFER), "ax");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// The program entry: start-up, the edit loop and the exit sequence.
+#include <cstdlib>
+
+#include "command/bindings.hpp"
+#include "command/editor_state.hpp"
+#include "command/loop.hpp"
+#include "command/startup.hpp"
+#include "display/redisplay.hpp"
+#include "editing/char_class.hpp"
+#include "terminal/termcap_terminal.hpp"
+#include "terminal/tty.hpp"
+
+
+int main(int argc, char** argv) {
+    install_signal_handlers();
+
+    TermcapTerminal terminal;
+    term = &terminal;
+    buffer_list = nullptr;
+    editor.command.exit_pending = 0;
+    init_bindings();
+
+    init_virtual_screen();
+    if (!editor.command.exit_pending) {
+        init_buffers_and_screen("main");
+        // Abbreviations, variables and the plain-search patterns are initialised
+        // here as well once those parts join the program.
+        init_char_tables();
+        process_arguments(argc, argv);
+    } else {
+        editor.command.exit_status = 1;
+    }
+
+    for (;;) {
+        if (!editor.command.exit_pending) editor.command.exit_status = edit_loop();
+        editor.command.exit_pending = 0;
+        run_hook(editor.command.exithook);
+        if (settings.gflags & GLOBAL_FLAG_EXIT) {
+            editor.command.exit_pending = 1;
+            close_virtual_screen();
+            std::exit(editor.command.exit_status);
+        }
+        // The exit hook cleared the request: editing continues.
+        editor.command.exit_pending = 0;
+    }
+}
