@@ -113,6 +113,23 @@ TEST_F(TtyTest, SystemCommandStatusAndTheTtyHandedBack) {
     ::close(slave);
 }
 
+TEST_F(TtyTest, OpeningTwiceStillRestoresTheModesFoundFirst) {
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    tcgetattr(slave, &before);
+    editor.terminal.input_fd = slave;
+    ASSERT_EQ(tty_open(), 0);
+    ASSERT_EQ(tty_open(), 0);
+    ASSERT_EQ(tty_close(), 0);
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    ::close(master);
+    ::close(slave);
+}
+
 TEST_F(TtyTest, LosingTheTtyAcrossACommandEndsWithStatusOne) {
     int not_a_tty = open("/dev/null", O_RDONLY);
     editor.terminal.input_fd = not_a_tty;
