@@ -5,6 +5,7 @@
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
+#include "text/line.hpp"
 #include "windows/screen.hpp"
 
 void free_editor_state() {
@@ -19,6 +20,7 @@ void free_editor_state() {
         bp = next;
     }
     free_kill_ring();
+    release_line_slabs();
     file_release_buffers();
     close_directory();
     release_screen_images();

@@ -53,6 +53,14 @@ void* allocate(size_t size) {
     }
 }
 
+void* allocate_aligned(size_t alignment, size_t size) {
+    for (;;) {
+        void* p = heap_request_fails() ? nullptr : std::aligned_alloc(alignment, size);
+        if (p) return p;
+        if (!reclaim_undo_memory()) return nullptr;
+    }
+}
+
 void* reallocate(void* block, size_t size) {
     if (!block) return allocate(size);
     for (;;) {

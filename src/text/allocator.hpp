@@ -10,6 +10,8 @@ struct Buffer;
 void* allocate(size_t size);
 // Resizes a block (a null block behaves as allocate) with the same reclaiming.
 void* reallocate(void* block, size_t size);
+// An aligned block (alignment a power of two dividing size), with the same reclaiming.
+void* allocate_aligned(size_t alignment, size_t size);
 // The buffer with the smallest positive last_use, or null.
 Buffer* least_recent_buffer();
 // Gives up one undo record of the least recently used buffer; false when none is left.

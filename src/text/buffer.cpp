@@ -132,16 +132,16 @@ void free_buffer_storage(Buffer* bp) {
     Line* header = bp->header;
     for (Line* lp = header->next; lp != header;) {
         Line* next = lp->next;
-        std::free(lp);
+        release_line(lp);
         lp = next;
     }
     for (Line* chain : {bp->narrow_top, bp->narrow_bottom})
         while (chain) {
             Line* next = chain->next;
-            std::free(chain);
+            release_line(chain);
             chain = next;
         }
-    std::free(header);
+    release_line(header);
     std::free(bp);
 }
 

@@ -95,6 +95,61 @@ Line* allocate_line(int size) {
     return lp;
 }
 
+namespace {
+
+constexpr size_t SLAB_SIZE = size_t{1} << 20;
+constexpr size_t SLAB_HEADER = 8;  // the count of live lines carved from the block
+
+int32_t& slab_live_lines(uintptr_t base) { return *reinterpret_cast<int32_t*>(base); }
+
+}  // namespace
+
+Line* allocate_packed_line(int size) {
+    size_t need = (sizeof(Line) + static_cast<size_t>(size) + 7) & ~size_t{7};
+    if (size < 0 || need > SLAB_SIZE / 8) return allocate_line(size);
+    TextState& t = editor.text;
+    if (!t.current_slab || t.current_slab_used + need > SLAB_SIZE) {
+        auto* block = static_cast<char*>(allocate_aligned(SLAB_SIZE, SLAB_SIZE));
+        if (!block) return allocate_line(size);  // reports the exhaustion
+        uintptr_t old = reinterpret_cast<uintptr_t>(t.current_slab);
+        if (old && slab_live_lines(old) == 0) {
+            t.line_slabs.erase(old);
+            std::free(t.current_slab);
+        }
+        t.line_slabs.insert(reinterpret_cast<uintptr_t>(block));
+        t.current_slab = block;
+        t.current_slab_used = SLAB_HEADER;
+        slab_live_lines(reinterpret_cast<uintptr_t>(block)) = 0;
+    }
+    auto* lp = reinterpret_cast<Line*>(t.current_slab + t.current_slab_used);
+    t.current_slab_used += need;
+    ++slab_live_lines(reinterpret_cast<uintptr_t>(t.current_slab));
+    lp->next = lp->prev = nullptr;
+    lp->allocated = lp->used = size;
+    return lp;
+}
+
+void release_line(Line* lp) {
+    TextState& t = editor.text;
+    uintptr_t base = reinterpret_cast<uintptr_t>(lp) & ~(SLAB_SIZE - 1);
+    if (t.line_slabs.empty() || !t.line_slabs.count(base)) {
+        std::free(lp);
+        return;
+    }
+    if (--slab_live_lines(base) == 0 && base != reinterpret_cast<uintptr_t>(t.current_slab)) {
+        t.line_slabs.erase(base);
+        std::free(reinterpret_cast<void*>(base));
+    }
+}
+
+void release_line_slabs() {
+    TextState& t = editor.text;
+    for (uintptr_t base : t.line_slabs) std::free(reinterpret_cast<void*>(base));
+    t.line_slabs.clear();
+    t.current_slab = nullptr;
+    t.current_slab_used = 0;
+}
+
 void free_line(Line* lp) {
     Line* next = lp->next;
     for_each_window([&](Window* wp) {
@@ -104,7 +159,7 @@ void free_line(Line* lp) {
     });
     move_saved_positions(lp, next, [](int) { return 0; });
     unlink_line(owner_of(lp), lp);
-    std::free(lp);
+    release_line(lp);
 }
 
 void mark_changed(int window_flags) {
@@ -166,7 +221,7 @@ int insert_at_dot(int count, int c, const char* bytes) {
     });
     if (target != lp) {
         move_saved_positions(lp, target, shift);
-        std::free(lp);
+        release_line(lp);
     }
     return TRUE;
 }
@@ -323,7 +378,7 @@ int join_line() {
         move_saved_positions(b, a, [a_used](int offset) { return offset + a_used; });
         a->used += b->used;
         unlink_line(current_buffer, b);
-        std::free(b);
+        release_line(b);
         return TRUE;
     }
     Line* nl = allocate_line(a->used + b->used);
@@ -341,8 +396,8 @@ int join_line() {
     });
     move_saved_positions(a, nl, [](int offset) { return offset; });
     move_saved_positions(b, nl, [a_used](int offset) { return offset + a_used; });
-    std::free(a);
-    std::free(b);
+    release_line(a);
+    release_line(b);
     return TRUE;
 }
 

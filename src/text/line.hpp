@@ -5,6 +5,14 @@ struct Buffer;
 struct Line;
 
 Line* allocate_line(int size);
+// A line for bulk loading (reading a file): carved from large blocks, so a
+// million short lines do not each pay the heap's per-block overhead. A block
+// is given back when the last line carved from it is released.
+Line* allocate_packed_line(int size);
+// Frees the storage of a line that is linked nowhere any more, however it was made.
+void release_line(Line* lp);
+// Frees the block packed lines are being carved from (when the state is reset).
+void release_line_slabs();
 void free_line(Line* lp);
 void mark_changed(int window_flags);
 int linsert(int count, int c);

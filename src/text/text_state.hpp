@@ -1,5 +1,8 @@
 // Mutable state of the text store: the current views, the kill ring, undo.
 #pragma once
+#include <cstddef>
+#include <unordered_set>
+
 #include "text/records.hpp"
 
 struct KillChunk;
@@ -31,4 +34,9 @@ struct TextState {
 
     // Test hook: the next N requests to the heap fail, as when memory is exhausted.
     int failing_heap_requests = 0;
+
+    // Blocks that packed lines are carved from, and the one being filled.
+    std::unordered_set<uintptr_t> line_slabs;
+    char* current_slab = nullptr;
+    size_t current_slab_used = 0;
 };

@@ -24,7 +24,7 @@ void EditorTest::set_text(const std::string& text) {
     for (Line* lp = header->next; lp != header;) {
         Line* next = lp->next;
         unlink_line(bp, lp);
-        std::free(lp);
+        release_line(lp);
         lp = next;
     }
     size_t start = 0;

@@ -1,5 +1,9 @@
 #include "text/line.hpp"
 
+#include <cstring>
+
+#include "text/line_number.hpp"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -310,6 +314,33 @@ TEST_F(LineTest, LongLineSurvivesEditsInItsMiddle) {
     EXPECT_EQ(buffer_text(), expected);
     ASSERT_EQ(undo(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), big);
+}
+
+}  // namespace
+
+namespace {
+
+class PackedLineTest : public EditorTest {};
+
+TEST_F(PackedLineTest, PackedLinesEditLikeAnyOtherAndGiveTheirBlocksBack) {
+    Buffer* bp = current_buffer;
+    for (int i = 0; i < 30000; ++i) {  // several blocks' worth
+        std::string text = "packed line " + std::to_string(i);
+        Line* lp = allocate_packed_line(static_cast<int>(text.size()));
+        ASSERT_NE(lp, nullptr);
+        std::memcpy(lp->text(), text.data(), text.size());
+        link_line_before(bp, bp->header, lp);
+    }
+    EXPECT_GT(editor.text.line_slabs.size(), 1u);
+    current_window->dot_line = bp->header->next;
+    current_window->dot_offset = 6;
+    ASSERT_EQ(linsert(40, 'x'), TRUE);  // grows out of its block into a heap line
+    ASSERT_EQ(join_line(), TRUE);
+    EXPECT_EQ(std::string(line(1)->text(), line(1)->used),
+              "packed" + std::string(40, 'x') + " line 0packed line 1");
+    while (bp->header->next != bp->header) free_line(bp->header->next);
+    // Every block but the one still being filled has gone back to the heap.
+    EXPECT_LE(editor.text.line_slabs.size(), 1u);
 }
 
 }  // namespace
