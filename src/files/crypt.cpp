@@ -67,7 +67,7 @@ int set_encryption_key(int flag, int count) {
     settings.disinp = echo;
     if (status != TRUE) return status;
     prepare_key_from_text(current_buffer->crypt_key, key);
-    std::memset(key, 0, sizeof key);
+    explicit_bzero(key, sizeof key);  // no clear copy of the key outlives the command
     message_write(" ");
     return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +150,15 @@ int read_into_buffer(const char* file_name, int flag) {
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
     bp->flags &= ~(BUFFER_INVISIBLE | BUFFER_CHANGED);
+    // The lines hidden by a narrowing belong to the old text: kept, they would
+    // come back around the new file's lines on widening and be saved with them.
+    for (Line** chain : {&bp->narrow_top, &bp->narrow_bottom})
+        while (*chain) {
+            Line* next = (*chain)->next;
+            std::free(*chain);
+            *chain = next;
+        }
+    bp->flags &= ~BUFFER_NARROWED;
     copy_bounded(bp->file_name, name, FILE_NAME_SIZE - 1);
     run_hook(editor.command.readhook);
     status = prepare_crypt();

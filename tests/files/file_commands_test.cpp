@@ -95,8 +95,15 @@ TEST_F(FileCommandTest, ReadMessagesAndStatus) {
         EXPECT_FALSE(current_buffer->modes & MODE_VIEW);  // root may write anything
     }
 
+    // Lines hidden by a narrowing of the old text do not survive a read.
+    Line* hidden = allocate_line(3);
+    hidden->next = nullptr;
+    current_buffer->narrow_top = hidden;
+    current_buffer->flags |= BUFFER_NARROWED;
     set_text("old");
     EXPECT_EQ(read_into_buffer(path("missing").c_str(), TRUE), FALSE);
+    EXPECT_EQ(current_buffer->narrow_top, nullptr);
+    EXPECT_FALSE(current_buffer->flags & BUFFER_NARROWED);
     EXPECT_EQ(lastmesg(), "[New file]");
     EXPECT_EQ(buffer_text(), "");
     EXPECT_STREQ(current_buffer->file_name, path("missing").c_str());
