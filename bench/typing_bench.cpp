@@ -1,7 +1,7 @@
 // Cost of one typed character at the top and at the bottom of a 1,000,000-line
 // buffer: the CMND record a key binding makes, then linsert of one character
 // and its undo record. The same for the motion and deletion keys next-line,
-// forward-character and delete-next-character. Nothing per keystroke may grow
+// forward-character and delete-next-character, and for Enter. Nothing per keystroke may grow
 // with the buffer, so each pair of figures must stay close (ratio below 2).
 #include <algorithm>
 #include <chrono>
@@ -57,22 +57,6 @@ double type_at(int first) {
     return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
 }
 
-// Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
-// of line `at`, which moves down one line each time.
-double split_at(int at) {
-    Window* wp = current_window;
-    wp->dot_line = line_at_number(current_buffer, at);
-    auto begin = std::chrono::steady_clock::now();
-    for (int k = 0; k < KEYS / 10; ++k) {
-        wp->dot_offset = wp->dot_line->used / 2;
-        record_undo(UNDO_CMND, 0, 0);
-        insert_newline();
-    }
-    auto end = std::chrono::steady_clock::now();
-    discard_undo(current_buffer);
-    return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
-}
-
 // Nanoseconds per key for `command` run as a bound key would be (a CMND
 // record, the chaining flags carried over), KEYS times, the dot starting at
 // line `first` and moving on to the next line every `per_line` keys.
@@ -94,6 +78,22 @@ double key_at(int first, int (*command)(int, int), int per_line) {
     auto end = std::chrono::steady_clock::now();
     discard_undo(current_buffer);
     return std::chrono::duration<double, std::nano>(end - begin).count() / KEYS;
+}
+
+// Nanoseconds per Enter key (a CMND record and insert_newline) in the middle
+// of line `at`, which moves down one line each time.
+double split_at(int at) {
+    Window* wp = current_window;
+    wp->dot_line = line_at_number(current_buffer, at);
+    auto begin = std::chrono::steady_clock::now();
+    for (int k = 0; k < KEYS / 10; ++k) {
+        wp->dot_offset = wp->dot_line->used / 2;
+        record_undo(UNDO_CMND, 0, 0);
+        insert_newline();
+    }
+    auto end = std::chrono::steady_clock::now();
+    discard_undo(current_buffer);
+    return std::chrono::duration<double, std::nano>(end - begin).count() / (KEYS / 10);
 }
 
 struct KeyFigure {
@@ -148,9 +148,9 @@ int main() {
 
     double split_top = split_at(1);
     double split_bottom = split_at(line_number_of(bp, bp->header) - 1);
-    std::printf("newline at the top (reference):    %8.1f ns\n", split_top);
-    std::printf("newline at the bottom:             %8.1f ns\n", split_bottom);
-    std::printf("ratio bottom/top: %.2f\n", split_bottom / split_top);
+    std::printf("newline near the start: %8.1f ns, near the end: %8.1f ns, ratio %.2f\n", split_top, split_bottom,
+                split_bottom / split_top);
+    all_flat = all_flat && split_bottom / split_top < 2.0;
     free_editor_state();
     return all_flat ? 0 : 1;
 }

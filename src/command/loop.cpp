@@ -182,7 +182,7 @@ int execute_key(KeyCode key, int flag, int count) {
     if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
     if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
 
-    // CMODE: after ')', ']' or '}' the matching open fence is shown here (blink_fence).
+    if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
     if (current_buffer->modes & MODE_ASAVE) automatic_save();
 
     last_command_flags = this_command_flags;

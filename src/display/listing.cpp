@@ -1,6 +1,5 @@
 #include "display/listing.hpp"
 
-#include "command/command_table.hpp"
 #include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
@@ -8,6 +7,7 @@
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
 
@@ -79,8 +79,7 @@ int show_list_buffer(Buffer* bp) {
     if (!shown) {
         if (settings.popflag) return popup_buffer(bp);
         if (!window_list->next) {
-            CommandFunction split = command_by_name("split-current-window");
-            if (!split || split(FALSE, 0) != TRUE) return FALSE;
+            if (split_current_window(FALSE, 0) != TRUE) return FALSE;
         }
         Window* wp = window_list;
         while (wp && wp == current_window) wp = wp->next;

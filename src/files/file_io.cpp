@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t IO_BLOCK_SIZE = 1 << 20;
 constexpr int FIRST_LINE_CAPACITY = 128;
+constexpr long WRITEBACK_STEP = 8L << 20;
 
 FileState& fs() { return editor.files; }
 
@@ -40,6 +41,8 @@ int open_descriptor(int descriptor, int writing) {
     fs().stream_error = 0;
     fs().block_start = fs().block_end = 0;
     fs().block_at_end = 0;
+    fs().bytes_written = fs().writeback_start = 0;
+    fs().early_writeback = 0;
     return FILE_OK;
 }
 
@@ -60,6 +63,14 @@ bool write_out() {
         done += static_cast<size_t>(written);
     }
     fs().block_end = 0;
+    fs().bytes_written += static_cast<long>(done);
+    // A file that will be flushed to disk anyway starts its write-back while
+    // the rest is still being written, so the final flush has less to wait for.
+    long pending = fs().bytes_written - fs().writeback_start;
+    if (fs().early_writeback && pending >= WRITEBACK_STEP) {
+        ::sync_file_range(fs().descriptor, fs().writeback_start, pending, SYNC_FILE_RANGE_WRITE);
+        fs().writeback_start = fs().bytes_written;
+    }
     return true;
 }
 
@@ -136,7 +147,9 @@ int file_create_exclusive(const char* path) {
     }
     int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) return errno == EEXIST ? FILE_NOT_FOUND : FILE_ERROR;
-    return open_descriptor(descriptor, 1) == FILE_OK ? FILE_OK : FILE_ERROR;
+    if (open_descriptor(descriptor, 1) != FILE_OK) return FILE_ERROR;
+    fs().early_writeback = 1;  // a temporary file is always flushed before it is used
+    return FILE_OK;
 }
 
 int file_close() {
@@ -169,9 +182,19 @@ int file_sync() {
 }
 
 int file_write_line(const char* text, int length) {
-    put_bytes(text, static_cast<size_t>(length), fs().crypt_active);
     const char* terminator = settings.lterm[0] ? settings.lterm : "\n";
-    put_bytes(terminator, std::strlen(terminator), false);
+    size_t terminator_length = settings.lterm[0] ? std::strlen(terminator) : 1;
+    size_t n = static_cast<size_t>(length);
+    if (!fs().crypt_active && fs().block_end + n + terminator_length <= IO_BLOCK_SIZE) {
+        // The usual case: line and terminator fit in the block as they are.
+        char* to = fs().io_block + fs().block_end;
+        std::memcpy(to, text, n);
+        std::memcpy(to + n, terminator, terminator_length);
+        fs().block_end += n + terminator_length;
+    } else {
+        put_bytes(text, n, fs().crypt_active);
+        put_bytes(terminator, terminator_length, false);
+    }
     if (fs().stream_error) {
         message_write("Write I/O error");
         return FILE_ERROR;
@@ -184,43 +207,52 @@ int file_write_bytes(const char* bytes, size_t length) {
     return fs().stream_error ? FILE_ERROR : FILE_OK;
 }
 
+// The line is handed out where it lies: inside the read block when it ends
+// there (its line feed becomes the NUL), otherwise gathered in line_buffer.
 int file_read_line(int* length) {
     *length = 0;
     if (fs().file_at_eof) return FILE_EOF;
     if (fs().line_buffer && fs().line_capacity > FIRST_LINE_CAPACITY) {
         std::free(fs().line_buffer);
         fs().line_buffer = nullptr;
-    }
-    if (!fs().line_buffer) {
-        fs().line_capacity = FIRST_LINE_CAPACITY;
-        fs().line_buffer = static_cast<char*>(allocate(FIRST_LINE_CAPACITY));
-        if (!fs().line_buffer) {
-            fs().line_capacity = 0;
-            return FILE_NO_MEMORY;
-        }
+        fs().line_capacity = 0;
     }
 
-    // Copy whole runs up to the next line feed out of the block.
+    char* text = nullptr;
     size_t stored = 0;
     bool at_end = false;
+    bool gathering = false;
     for (;;) {
         if (fs().block_start == fs().block_end && !read_block()) {
             at_end = true;
             break;
         }
-        const char* from = fs().io_block + fs().block_start;
+        char* from = fs().io_block + fs().block_start;
         size_t available = fs().block_end - fs().block_start;
-        const char* feed = static_cast<const char*>(std::memchr(from, '\n', available));
+        char* feed = static_cast<char*>(std::memchr(from, '\n', available));
         size_t run = feed ? static_cast<size_t>(feed - from) : available;
+        fs().block_start += run + (feed ? 1 : 0);
+        if (feed && !gathering) {
+            text = from;
+            stored = run;
+            break;
+        }
+        if (!gathering) {
+            if (!fs().line_buffer) {
+                fs().line_buffer = static_cast<char*>(allocate(FIRST_LINE_CAPACITY));
+                if (!fs().line_buffer) return FILE_NO_MEMORY;
+                fs().line_capacity = FIRST_LINE_CAPACITY;
+            }
+            gathering = true;
+        }
         if (!grow_line_buffer(stored + run)) return FILE_NO_MEMORY;
         std::memcpy(fs().line_buffer + stored, from, run);
         stored += run;
-        fs().block_start += run + (feed ? 1 : 0);
         if (feed) break;
     }
+    if (gathering || !text) text = fs().line_buffer;
 
-    while (stored > 0 && (fs().line_buffer[stored - 1] == '\r' || fs().line_buffer[stored - 1] == '\n'))
-        --stored;
+    while (stored > 0 && (text[stored - 1] == '\r' || text[stored - 1] == '\n')) --stored;
     if (at_end) {
         if (fs().stream_error) {
             message_write("File read error");
@@ -229,9 +261,10 @@ int file_read_line(int* length) {
         if (stored == 0) return FILE_EOF;
         fs().file_at_eof = 1;
     }
-    fs().line_buffer[stored] = '\0';
+    text[stored] = '\0';
+    fs().line_text = text;
     *length = static_cast<int>(stored);
-    if (fs().crypt_active) crypt_text(fs().line_buffer, *length);
+    if (fs().crypt_active) crypt_text(text, *length);
     return FILE_OK;
 }
 

@@ -23,8 +23,9 @@ int file_sync();
 int file_write_line(const char* text, int length);
 // Writes bytes as they are, without a terminator: FILE_OK, or FILE_ERROR (no message).
 int file_write_bytes(const char* bytes, size_t length);
-// Reads the next line into editor.files.line_buffer (NUL after it); trailing
-// CRs are dropped, a final line without a line feed is still returned.
+// Reads the next line: editor.files.line_text points at it (NUL after it) until
+// the next read; trailing CRs are dropped, a final line without a line feed is
+// still returned.
 int file_read_line(int* length);
 // 1 when the file can be opened for reading.
 int file_exists(const char* path);

@@ -12,8 +12,12 @@ struct FileState {
     size_t block_start = 0;  // reading: next unread byte; writing: unused
     size_t block_end = 0;    // reading: bytes in the block; writing: bytes waiting
     int block_at_end = 0;    // reading: read(2) has reported the end of the file
+    long bytes_written = 0;
+    long writeback_start = 0;  // bytes before this have been handed to the disk
+    int early_writeback = 0;
 
-    char* line_buffer = nullptr;  // the line last read
+    char* line_text = nullptr;    // the line last read, NUL after it; valid until the next read
+    char* line_buffer = nullptr;  // holds a line that does not end inside one read block
     int line_capacity = 0;
     int file_at_eof = 0;
 

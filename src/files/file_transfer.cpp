@@ -42,7 +42,7 @@ int read_lines_before(Buffer* bp, Line* before, int* count) {
             status = FILE_NO_MEMORY;
             break;
         }
-        std::memcpy(lp->text(), editor.files.line_buffer, length);
+        std::memcpy(lp->text(), editor.files.line_text, length);
         link_line_before(bp, before, lp);
         ++*count;
     }

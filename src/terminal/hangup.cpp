@@ -123,8 +123,9 @@ void hang_up() {
     // The terminal may still be there (SIGTERM): give it back its modes. Nothing
     // is written to it, since after a hang-up a write could block or fail.
     if (editor.terminal.tty_is_open) {
-        termios* saved = reinterpret_cast<termios*>(editor.terminal.saved_modes.bytes);
-        tcsetattr(editor.terminal.input_fd, TCSANOW, saved);
+        termios saved;
+        std::memcpy(&saved, editor.terminal.saved_modes.bytes, sizeof saved);
+        tcsetattr(editor.terminal.input_fd, TCSANOW, &saved);
     }
     _exit(HANGUP_EXIT_STATUS);
 }

@@ -8,7 +8,6 @@
 #include "terminal/key_sequences.hpp"
 #include "terminal/termcap_terminal.hpp"
 
-
 void palette_command(const char* text) {
     if (!text) return;
     const bool keymap = std::strncmp(text, "KEYMAP ", 7) == 0;

@@ -171,8 +171,9 @@ void TermcapTerminal::put_char(int c) {
 int TermcapTerminal::flush() {
     if (output_used_ == 0) return 0;
     ssize_t written;
+    // A hang-up signal stops the retries: the next read acts on it.
     do written = write(output_fd_, output_, static_cast<size_t>(output_used_));
-    while (written < 0 && errno == EINTR);
+    while (written < 0 && errno == EINTR && !editor.terminal.hangup_signal);
     int short_write = written < output_used_;
     output_used_ = 0;
     return short_write;
@@ -238,3 +239,10 @@ const char* TermcapTerminal::capability(const char* name) const {
         if (std::strcmp(capability_names[i], name) == 0) return strings_[i];
     return nullptr;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The loaded description stays with the termcap library for the life of the
+// process (its interface has no call to release it); the leak checker of an
+// instrumented build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtinfo.so\n"; }
+#endif

@@ -16,13 +16,18 @@
 #include "terminal/key_sequences.hpp"
 
 static_assert(sizeof(termios) <= sizeof(TtyModes::bytes), "TtyModes too small for termios");
-static_assert(alignof(termios) <= 8);
 
 namespace {
 
 TerminalState& state() { return editor.terminal; }
-termios& saved_modes() { return *reinterpret_cast<termios*>(state().saved_modes.bytes); }
-termios& raw_modes() { return *reinterpret_cast<termios*>(state().raw_modes.bytes); }
+
+termios load(const TtyModes& modes) {
+    termios t;
+    std::memcpy(&t, modes.bytes, sizeof t);
+    return t;
+}
+
+void store(TtyModes& modes, const termios& t) { std::memcpy(modes.bytes, &t, sizeof t); }
 
 // What a failed read means: 0 to return (a size change is pending), -1 to try
 // again, and anything else ends the editor as a hang-up.
@@ -46,18 +51,24 @@ int after_failed_read() {
 int tty_open() {
     TerminalState& s = state();
     std::strcpy(s.os_name, "UNIX");
-    if (tcgetattr(s.input_fd, &saved_modes()) != 0) {
-        std::perror("Cannot tcgetattr");
-        return -1;
+    // Opened twice without a close, the modes found now are the raw ones: the
+    // modes saved the first time stay the ones to restore.
+    if (!s.tty_is_open) {
+        termios found;
+        if (tcgetattr(s.input_fd, &found) != 0) {
+            std::perror("Cannot tcgetattr");
+            return -1;
+        }
+        store(s.saved_modes, found);
     }
-    termios raw = saved_modes();
+    termios raw = load(s.saved_modes);
     raw.c_iflag &= ~(INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
     raw.c_lflag &= ~(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VLNEXT] = _POSIX_VDISABLE;
-    raw_modes() = raw;
-    if (tcsetattr(s.input_fd, TCSANOW, &raw_modes()) != 0) {
+    store(s.raw_modes, raw);
+    if (tcsetattr(s.input_fd, TCSANOW, &raw) != 0) {
         std::perror("Cannot tcsetattr");
         return -1;
     }
@@ -73,7 +84,8 @@ int tty_close() {
     }
     if (!s.tty_is_open) return 0;
     s.tty_is_open = false;
-    if (tcsetattr(s.input_fd, TCSANOW, &saved_modes()) != 0) {
+    termios saved = load(s.saved_modes);
+    if (tcsetattr(s.input_fd, TCSANOW, &saved) != 0) {
         std::perror("Cannot tcsetattr");
         return -1;
     }

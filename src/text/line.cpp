@@ -1,5 +1,6 @@
 #include "text/line.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -171,9 +172,17 @@ int insert_at_dot(int count, int c, const char* bytes) {
 }
 
 // Only the end of the buffer (the header) may be entered at offset 0 alone.
-bool dot_is_insertable() {
-    if (current_window->dot_line == current_buffer->header && current_window->dot_offset != 0) {
+// Checked before anything is recorded, so a refusal changes nothing.
+bool dot_is_insertable(int count) {
+    Line* lp = current_window->dot_line;
+    if (lp == current_buffer->header && current_window->dot_offset != 0) {
         message_write("bug: linsert");
+        return false;
+    }
+    // A line longer than 32-bit sizes can hold is refused like an allocation
+    // that cannot be had, rather than letting the sizes wrap.
+    if (static_cast<int64_t>(lp->used) + count > INT32_MAX - 15) {
+        message_force("%%Out of memory");
         return false;
     }
     return true;
@@ -185,8 +194,7 @@ int linsert(int count, int c) {
     if (in_view_mode()) return refuse_in_view_mode();
     if (count == 0) return TRUE;
     if (count < 0) return FALSE;
-    // Checked before anything is recorded, so the trap changes nothing.
-    if (!dot_is_insertable()) return FALSE;
+    if (!dot_is_insertable(count)) return FALSE;
     editor.text.undo_char = c;
     record_undo(UNDO_INSC, count, c);
     mark_changed(WINDOW_EDIT);
@@ -196,7 +204,7 @@ int linsert(int count, int c) {
 int insert_bytes(const char* bytes, int count) {
     if (in_view_mode()) return refuse_in_view_mode();
     if (count <= 0) return count == 0 ? TRUE : FALSE;
-    if (!dot_is_insertable()) return FALSE;
+    if (!dot_is_insertable(count)) return FALSE;
     record_undo(UNDO_ISTR, count, 0);
     mark_changed(WINDOW_EDIT);
     return insert_at_dot(count, 0, bytes);

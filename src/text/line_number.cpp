@@ -146,9 +146,10 @@ void unlink_line(Buffer* bp, Line* lp) {
         shift_entries_from(c, k + 1, -1);
         --c.line_count;
     } else {
-        // Nothing proves the line was on this ring (free_line may be handed a
-        // line of another buffer): recount later rather than guess.
-        invalidate_line_numbers(bp);
+        // Place unknown: the cached numbers may be off, the count is not
+        // (callers name the buffer whose ring holds the line).
+        clear_entries(c);
+        --c.line_count;
     }
 }
 

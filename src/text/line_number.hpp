@@ -1,9 +1,11 @@
 // Line numbers, kept cheap on large buffers by a per-buffer cache.
 //
-// The cache remembers one (line, number) pair. Every change to the shape of a
-// buffer's ring must go through link_line_before / unlink_line (or replace_line),
-// which keep the cache exact; code that splices whole chains in or out of a ring
-// (narrowing, widening) calls invalidate_line_numbers instead.
+// The cache remembers a few (line, number) pairs and the number of lines.
+// Every change to the shape of a buffer's ring must go through
+// link_line_before / unlink_line (or replace_line), naming the buffer that
+// owns the ring; they keep the cache exact. Code that splices whole chains in
+// or out of a ring (narrowing, widening) calls invalidate_line_numbers instead,
+// and the lines are counted again when next needed.
 #pragma once
 
 struct Buffer;

@@ -7,6 +7,7 @@
 #include "command/command_table.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
+#include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
 #include "text/undo.hpp"
 
@@ -257,6 +258,14 @@ TEST_F(Loop, CModeCharacters) {
     current_buffer->modes = MODE_CMODE;
     execute_key('#', 1, 3);
     EXPECT_EQ(buffer_text(), "#");  // one '#', whatever the count
+
+    // A closing fence shows its partner and leaves the dot after the fence.
+    init_virtual_screen();
+    editor.display.typeahead_probe = [] { return 0; };
+    set_text("");
+    for (KeyCode c : {'(', 'a', ')'}) execute_key(c, 0, 1);
+    EXPECT_EQ(buffer_text(), "(a)");
+    EXPECT_EQ(dot(), std::make_pair(1, 3));
 }
 
 TEST_F(Loop, AutomaticSaveCountsSelfInsertedKeys) {

@@ -122,3 +122,19 @@ TEST_F(DisplayTest, ListAlreadyShownStartsAtItsTop) {
     update(FALSE);
     EXPECT_EQ(terminal.row(11), padded("entry 1", ' '));
 }
+
+TEST_F(DisplayTest, ListWithoutPopflagSplitsASingleWindow) {
+    settings.popflag = 0;
+    set_text("main text");
+    update(FALSE);
+    Buffer* bp = listing_of(2);
+    EXPECT_EQ(show_list_buffer(bp), TRUE);
+    ASSERT_NE(window_list->next, nullptr);
+    Window* other = window_list == current_window ? window_list->next : window_list;
+    EXPECT_EQ(other->buffer, bp);
+    EXPECT_EQ(current_window->buffer, current_buffer);
+    EXPECT_EQ(current_buffer->window_count, 1);
+    update(FALSE);
+    EXPECT_EQ(terminal.row(other->top_row), padded("entry 1", ' '));
+    EXPECT_EQ(terminal.row(current_window->top_row), padded("main text", ' '));
+}

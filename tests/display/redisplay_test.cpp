@@ -27,6 +27,9 @@ int move_cost(int row, int column) {
     return 4 + static_cast<int>(std::to_string(row + 1).size() + std::to_string(column + 1).size());
 }
 
+int probe_calls = 0;
+int keys_after_three_probes() { return ++probe_calls > 3; }
+
 }  // namespace
 
 TEST_F(DisplayTest, FirstScreenOfAnEmptyEditorAndTheFirstTypedCharacter) {
@@ -364,4 +367,69 @@ TEST_F(DisplayTest, AdoptScreenSizeCopiesTheSavedSizeAndAsksForARedraw) {
     screen_garbled = 0;
     adopt_screen_size();  // already the same: nothing to redraw
     EXPECT_EQ(screen_garbled, 0);
+}
+
+TEST_F(DisplayTest, KeysArrivingMidwayLeaveTheRestOfTheRowsForLater) {
+    set_text(numbered_lines(30));
+    update(FALSE);
+    for (Line* lp = line(1); lp != current_buffer->header; lp = lp->next) lp->text()[0] = 'L';
+    current_window->flags |= WINDOW_HARD;
+    probe_calls = 0;
+    editor.display.typeahead_probe = keys_after_three_probes;
+    update(FALSE);  // one probe on entry, then one before each row
+    EXPECT_EQ(terminal.row(0), padded("Line 1", ' '));
+    EXPECT_EQ(terminal.row(1), padded("Line 2", ' '));
+    EXPECT_EQ(terminal.row(2), padded("line 3", ' '));
+    EXPECT_EQ(terminal.row(21), padded("line 22", ' '));
+
+    editor.display.typeahead_probe = [] { return 0; };
+    update(FALSE);  // the rows left over are still marked and go out now
+    EXPECT_EQ(terminal.row(2), padded("Line 3", ' '));
+    EXPECT_EQ(terminal.row(21), padded("Line 22", ' '));
+}
+
+namespace {
+// Remembers the colours in force when each row last received a character.
+struct ColourTerminal : FakeTerminal {
+    int fg = -1, bg = -1;
+    int row_fg[24] = {}, row_bg[24] = {};
+    ColourTerminal() : FakeTerminal(24, 80) {}
+    void set_foreground(int c) override { fg = c; }
+    void set_background(int c) override { bg = c; }
+    void put_char(int c) override {
+        row_fg[cursor_row()] = fg;
+        row_bg[cursor_row()] = bg;
+        FakeTerminal::put_char(c);
+    }
+};
+}  // namespace
+
+TEST_F(DisplayTest, RowsTakeTheirWindowsColoursAndTheModeLineKeepsItsOwn) {
+    ColourTerminal colours;
+    term = &colours;
+    init_virtual_screen();
+    set_text("abc");
+    update(FALSE);
+    EXPECT_EQ(colours.row_fg[0], 7);
+    EXPECT_EQ(colours.row_bg[0], 0);
+
+    current_window->fg_color = 3;
+    current_window->bg_color = 4;
+    current_window->flags |= WINDOW_COLOR | WINDOW_MODE;
+    current_buffer->flags |= BUFFER_CHANGED;  // so that the mode line is sent again too
+    colours.bytes_sent = 0;
+    update(FALSE);
+    EXPECT_GT(colours.bytes_sent, 0);  // same text, new colours: the rows are sent again
+    EXPECT_EQ(colours.row(0), padded("abc", ' '));
+    EXPECT_EQ(colours.row_fg[0], 3);
+    EXPECT_EQ(colours.row_bg[0], 4);
+    EXPECT_EQ(colours.row(22), padded("=*== Tarnel 4.00 () == main ==", '='));
+    EXPECT_EQ(colours.row_fg[22], 7);  // the mode line is drawn in 7 on 0 whatever the window's colours
+    EXPECT_EQ(colours.row_bg[22], 0);
+
+    colours.bytes_sent = 0;
+    current_window->flags |= WINDOW_HARD;
+    update(FALSE);
+    EXPECT_EQ(colours.bytes_sent, 0);  // nothing differs any more
+    term = &terminal;
 }

@@ -2,6 +2,8 @@
 
 #include "display/redisplay.hpp"
 
+#include "command/loop.hpp"
+#include "editing/word.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -80,6 +82,20 @@ TEST_F(CharLineTest, OpenLineAndNewlineCounts) {
     EXPECT_EQ(newline(TRUE, 2), TRUE);
     EXPECT_EQ(buffer_text(), "ab\n\n\n\ncd");
     EXPECT_EQ(dot(), std::make_pair(3, 0));
+}
+
+TEST_F(CharLineTest, NewlinePastFillColumnRunsWrapHook) {
+    bind_hook(editor.command.wraphook, wrap_word);
+    settings.fillcol = 10;
+    current_buffer->modes |= MODE_WRAP;
+    set_text("abcdef ghijk");
+    put_dot(1, 12);
+    EXPECT_EQ(newline(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "abcdef\nghijk\n");
+    set_text("abc def");  // within the fill column: no wrap
+    put_dot(1, 7);
+    EXPECT_EQ(newline(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "abc def\n");
 }
 
 TEST_F(CharLineTest, CModeNewline) {

@@ -3,6 +3,7 @@
 #include "editing/tabs.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
+#include "text/line.hpp"
 #include "text/undo.hpp"
 
 namespace {
@@ -206,6 +207,17 @@ TEST_F(RegionTest, TrimKeepsTextBeforeDotAndClampsOtherPositions) {
     // No mark: no lines, still TRUE.
     current_window->mark_line[0] = nullptr;
     EXPECT_EQ(trim_region(FALSE, 1), TRUE);
+}
+
+TEST_F(RegionTest, UndoAfterTrimStaysInsideTheLine) {
+    set_text("ab    cd");
+    put_dot(1, 6);
+    ASSERT_EQ(delete_chars(2, FALSE), TRUE);  // a record naming offset 6
+    put_dot(1, 0);
+    EXPECT_EQ(trim_region(TRUE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "ab");
+    EXPECT_EQ(undo_one(), TRUE);  // replayed at the line's end
+    EXPECT_EQ(buffer_text(), "abcd");
 }
 
 TEST_F(RegionTest, ViewModeRefusals) {

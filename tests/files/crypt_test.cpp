@@ -81,7 +81,7 @@ TEST_F(CryptTest, ReadsAndWritesTheStoredFixture) {
     ASSERT_EQ(file_open_read(fixture_path.c_str()), FILE_OK);
     std::vector<std::string> lines;
     int length;
-    while (file_read_line(&length) == FILE_OK) lines.emplace_back(editor.files.line_buffer, length);
+    while (file_read_line(&length) == FILE_OK) lines.emplace_back(editor.files.line_text, length);
     file_close();
     EXPECT_EQ(lines, fixture_lines);
 

@@ -21,7 +21,7 @@ protected:
         std::vector<std::string> lines;
         int status, length;
         while ((status = file_read_line(&length)) == FILE_OK)
-            lines.emplace_back(editor.files.line_buffer, length);
+            lines.emplace_back(editor.files.line_text, length);
         file_close();
         return {lines, status};
     }
@@ -65,19 +65,28 @@ TEST_F(FileIoTest, EndOfFileIsReportedAgainAfterTheLastLine) {
     file_close();
 }
 
-TEST_F(FileIoTest, LineBufferGrowsByDoublingAndShrinksForTheNextLine) {
+// A line that ends inside a read block is handed out where it lies; one that
+// runs across a block edge is gathered in a buffer that grows by doubling from
+// 128 bytes and is given up again before the next line.
+TEST_F(FileIoTest, LinesAcrossABlockEdgeAreGatheredInABufferThatDoesNotOutliveThem) {
+    const size_t block = 1 << 20;
     std::string path = dir / "in";
-    write_file(path, std::string(1000, 'q') + "\nshort\n");
+    write_file(path, std::string(block - 11, 'x') + "\n" + std::string(1000, 'y') + "\nshort\n");
     ASSERT_EQ(file_open_read(path.c_str()), FILE_OK);
     int length;
     ASSERT_EQ(file_read_line(&length), FILE_OK);
-    EXPECT_EQ(length, 1000);
+    EXPECT_EQ(length, static_cast<int>(block - 11));
+    EXPECT_EQ(editor.files.line_buffer, nullptr);
+    ASSERT_EQ(file_read_line(&length), FILE_OK);
+    EXPECT_EQ(std::string(editor.files.line_text, length), std::string(1000, 'y'));
+    EXPECT_EQ(editor.files.line_text, editor.files.line_buffer);
     EXPECT_EQ(editor.files.line_capacity, 1024);
     ASSERT_EQ(file_read_line(&length), FILE_OK);
-    EXPECT_EQ(std::string(editor.files.line_buffer, length), "short");
-    EXPECT_EQ(editor.files.line_capacity, 128);
-    file_close();
+    EXPECT_EQ(std::string(editor.files.line_text, length), "short");
+    EXPECT_EQ(editor.files.line_text[length], '\0');
     EXPECT_EQ(editor.files.line_buffer, nullptr);
+    EXPECT_EQ(file_read_line(&length), FILE_EOF);
+    file_close();
 }
 
 TEST_F(FileIoTest, LinesLongerThanAReadBlockAndAcrossBlockEdges) {

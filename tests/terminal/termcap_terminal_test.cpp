@@ -123,7 +123,9 @@ TEST_F(TermcapTest, XtermKeysAreRegisteredAndDecoded) {
     ASSERT_EQ(pipe(keyboard), 0);
     ASSERT_EQ(write(keyboard[1], typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
     editor.terminal.input_fd = keyboard[0];
+    t.put_char('x');
     EXPECT_EQ(t.get_key(), 0x850);
+    EXPECT_EQ(written(), "x");  // output is flushed before a key is read
     EXPECT_EQ(t.get_key(), 0x831);
     EXPECT_EQ(t.get_key(), 0x844);
     EXPECT_EQ(t.get_key(), 'q');
@@ -220,6 +222,13 @@ TEST_F(TermcapTest, WithoutForegroundStringsNoColourIsSent) {
     EXPECT_EQ(written(), "");
     EXPECT_FALSE(t.has_erase_eol);
     EXPECT_FALSE(t.has_reverse_video);
+    // Missing strings send nothing: no motion, no erasing, no standout.
+    t.move(3, 3);
+    t.erase_eol();
+    t.reverse(1);
+    t.reverse(0);
+    t.flush();
+    EXPECT_EQ(written(), "");
 }
 
 TEST_F(TermcapTest, PowerAndSizeChecks) {

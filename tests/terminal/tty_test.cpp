@@ -6,11 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <thread>
 #include <cstring>
-#include <regex>
 
 #include "command/status.hpp"
 #include "editor_fixture.hpp"
@@ -82,9 +82,17 @@ TEST_F(TtyTest, SizeChangeWhileWaitingIsFlaggedAndTheKeyStillArrives) {
 
 TEST_F(TtyTest, ClockStringHasTheCalendarForm) {
     std::string clock = clock_string();
-    EXPECT_EQ(clock.size(), 24u);
-    EXPECT_TRUE(std::regex_match(clock, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
-        << clock;
+    // "Www Mmm dd hh:mm:ss yyyy": D a digit, A a letter, blanks and colons as such.
+    const std::string form = "AAA AAA ?D DD:DD:DD DDDD";
+    ASSERT_EQ(clock.size(), form.size()) << clock;
+    for (size_t i = 0; i < form.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(clock[i]);
+        bool fits = form[i] == 'A' ? std::isalpha(c) != 0
+                  : form[i] == 'D' ? std::isdigit(c) != 0
+                  : form[i] == '?' ? (c == ' ' || std::isdigit(c))
+                                   : c == static_cast<unsigned char>(form[i]);
+        EXPECT_TRUE(fits) << clock << " at " << i;
+    }
 }
 
 TEST_F(TtyTest, SystemCommandStatusAndTheTtyHandedBack) {
@@ -109,6 +117,23 @@ TEST_F(TtyTest, SystemCommandStatusAndTheTtyHandedBack) {
     EXPECT_EQ(run_system_command(cooked.c_str()), TRUE);
     EXPECT_EQ(terminal.cursor_row(), terminal.rows);
     tty_close();
+    ::close(master);
+    ::close(slave);
+}
+
+TEST_F(TtyTest, OpeningTwiceStillRestoresTheModesFoundFirst) {
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    tcgetattr(slave, &before);
+    editor.terminal.input_fd = slave;
+    ASSERT_EQ(tty_open(), 0);
+    ASSERT_EQ(tty_open(), 0);
+    ASSERT_EQ(tty_close(), 0);
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
     ::close(master);
     ::close(slave);
 }

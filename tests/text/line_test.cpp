@@ -149,6 +149,14 @@ TEST_F(LineTest, TypingAtEndOfBufferMakesLastLineOfCapacity16) {
     EXPECT_EQ(current_buffer->header->next->allocated, 32);
 }
 
+TEST_F(LineTest, AnInsertionTooLongForALineIsRefused) {
+    set_text("ab");
+    EXPECT_EQ(linsert(INT32_MAX - 1, 'x'), FALSE);
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(buffer_text(), "ab");
+    EXPECT_EQ(current_buffer->undo_count, 0);  // nothing for undo to take away
+}
+
 TEST_F(LineTest, SplitAtStartKeepsTheDotOnTheSameLineObject) {
     set_text("abc");
     Line* lp = line(1);
