@@ -42,16 +42,27 @@ int main() {
     o.args = {"text.txt"};
     pty::Session s(pty::tarnel_binary(), o);
     {
-        // 2000 lines of 40 characters: every window row holds text, and typing
-        // 20 more characters stays inside 80 columns.
+        // 2000 lines of 20 to 50 characters of varied words: every window row holds
+        // text, consecutive screens differ in almost every cell (as real text does),
+        // and typing 20 more characters stays inside 80 columns.
+        static const char* const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot",
+                                            "golf", "hotel", "india", "juliet", "kilo", "lima",
+                                            "mike", "november", "oscar", "papa", "quebec"};
         std::ofstream f(s.directory() + "/text.txt");
+        unsigned seed = 12345;
         for (int n = 1; n <= 2000; ++n) {
-            char line[64];
-            std::snprintf(line, sizeof line, "%05d the quick brown fox jumps over it", n);
+            std::string line;
+            size_t length = 20 + (seed >> 16) % 31;
+            while (line.size() < length) {
+                seed = seed * 1103515245u + 12345u;
+                line += words[(seed >> 16) % 17];
+                line += ' ';
+            }
+            line.resize(length);
             f << line << '\n';
         }
     }
-    if (!s.start() || !s.wait_for_text("00022 the quick")) {
+    if (!s.start() || !s.wait_for([&] { return s.row(21).find_first_not_of(' ') != std::string::npos; })) {
         std::fprintf(stderr, "the editor did not show the file:\n%s", s.dump().c_str());
         return 1;
     }
@@ -68,7 +79,7 @@ int main() {
     long typing = 0;
     const std::string typed = "abcdefghijklmnopqrst";
     for (char c : typed) typing += bytes_for(s, std::string(1, c));
-    bool typed_ok = s.row(9).find("over it" + typed) != std::string::npos;
+    bool typed_ok = s.row(9).find(typed) != std::string::npos;
 
     // Paging: ten screens forward, one key each.
     long paging = 0;

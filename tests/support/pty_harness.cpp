@@ -194,8 +194,10 @@ bool Session::pump(int timeout_ms) {
     if (r <= 0) return false;
     bool got = false;
     char buf[4096];
-    // A bounded number of reads, so that endless output cannot hold the caller.
-    for (int reads = 0; reads < 16; ++reads) {
+    // Reading stops after a few blocks or a few milliseconds (the emulator is slow
+    // at scrolling), so that endless output cannot hold the caller past its limit.
+    auto begin = Clock::now();
+    for (int reads = 0; reads < 16 && elapsed_ms(begin) < 20; ++reads) {
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
             feed(buf, static_cast<size_t>(n));
