@@ -9,6 +9,7 @@
 #include "editing/char_class.hpp"
 #include "editing/region.hpp"
 #include "search/pattern.hpp"
+#include "search/replace.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -410,4 +411,5 @@ int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end,
 
 void free_search_state() {
     free_compiled_pattern();
+    free_compiled_replacement();
 }

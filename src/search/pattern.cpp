@@ -166,7 +166,8 @@ bool class_has(const unsigned char* set, int c) { return c >= 0 && c <= 255 && (
 
 int compile_pattern() {
     SearchState& s = search();
-    if (s.pattern_is_magic) free_compiled_pattern();
+    // A plain pattern compiled in MAGIC mode also owns its elements (a skip table).
+    if (s.pattern_is_magic || s.compiled_pattern[0].kind != PAT_END) free_compiled_pattern();
     int result = TRUE;
     int count = 0;
     int open_groups[GROUP_LIMIT];
