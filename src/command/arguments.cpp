@@ -10,6 +10,8 @@
 #include "editing/motion.hpp"
 #include "editing/prompted.hpp"
 #include "files/file_commands.hpp"
+#include "search/pattern.hpp"
+#include "search/search_commands.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -71,6 +73,8 @@ void process_option(ArgumentState& st, const char* arg) {
     case 's':
         st.search_wanted = true;
         copy_bounded(st.search, value, NAME_SIZE - 1);
+        copy_bounded(editor.search.search_pattern, value, PATTERN_SIZE - 1);
+        build_skip_tables();
         break;
     case 'v':
         st.view = true;
@@ -130,5 +134,5 @@ void process_arguments(int argc, char** argv) {
         }
         return;
     }
-    // -s: the search after start-up runs once the search commands exist.
+    if (st.search_wanted && hunt_forward(FALSE, 1) != TRUE) update(FALSE);
 }

@@ -3,6 +3,7 @@
 #include "command/command_table.hpp"
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
+#include "search/pattern.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
 #include "windows/screen.hpp"
@@ -34,4 +35,5 @@ void init_buffers_and_screen(const char* name) {
     current_buffer = bp;
     sp->current_window = sp->first_window;
     window_list = current_window = sp->first_window;
+    init_plain_patterns();
 }

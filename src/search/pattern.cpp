@@ -166,7 +166,8 @@ bool class_has(const unsigned char* set, int c) { return c >= 0 && c <= 255 && (
 
 int compile_pattern() {
     SearchState& s = search();
-    if (s.pattern_is_magic) free_compiled_pattern();
+    // A plain pattern compiled in MAGIC mode also owns its elements (a skip table).
+    if (s.pattern_is_magic || s.compiled_pattern[0].kind != PAT_END) free_compiled_pattern();
     int result = TRUE;
     int count = 0;
     int open_groups[GROUP_LIMIT];
@@ -258,6 +259,8 @@ void free_compiled_pattern() {
         release_element(s.compiled_pattern[i], true);
         s.compiled_reverse[i] = PatternElement{};
     }
+    // group_text[0] is match_text itself, released once below.
+    s.group_text[0] = nullptr;
     for (char*& text : s.group_text) {
         std::free(text);
         text = nullptr;
