@@ -2,6 +2,7 @@
 
 #include "display/redisplay.hpp"
 #include "files/file_io.hpp"
+#include "search/match.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
@@ -22,6 +23,7 @@ void free_editor_state() {
     file_release_buffers();
     close_directory();
     release_screen_images();
+    free_search_state();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

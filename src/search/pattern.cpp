@@ -258,6 +258,8 @@ void free_compiled_pattern() {
         release_element(s.compiled_pattern[i], true);
         s.compiled_reverse[i] = PatternElement{};
     }
+    // group_text[0] is match_text itself, released once below.
+    s.group_text[0] = nullptr;
     for (char*& text : s.group_text) {
         std::free(text);
         text = nullptr;

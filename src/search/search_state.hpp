@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "editing/region.hpp"
+
 constexpr uint16_t PAT_END = 0;
 constexpr uint16_t PAT_SKIP_LITERAL = 1;
 constexpr uint16_t PAT_LITERAL = 2;
@@ -15,6 +17,9 @@ constexpr uint16_t PAT_BOW = 9;
 constexpr uint16_t PAT_EOW = 10;
 constexpr uint16_t PAT_GROUP_BEGIN = 11;
 constexpr uint16_t PAT_GROUP_END = 12;
+// Elements of a compiled replacement.
+constexpr uint16_t REPL_GROUP = 13;
+constexpr uint16_t REPL_MATCH = 14;
 constexpr uint16_t PAT_KIND_MASK = 0x00FF;
 constexpr uint16_t PAT_STAR = 0x100;
 constexpr uint16_t PAT_PLUS = 0x200;
@@ -53,4 +58,21 @@ struct SearchState {
     int group_count = 0;
     char* group_text[GROUP_LIMIT + 1] = {};  // texts of the last match's groups (0: the whole match)
     char* match_text = nullptr;              // $match
+
+    // The last match: its leftmost position and length (a line break counts one),
+    // and where each group began and how far the match had got at its end.
+    Line* match_line = nullptr;
+    int32_t match_offset = 0;
+    long match_length = 0;
+    Region group_region[GROUP_LIMIT + 1] = {};
+    long group_end_length[GROUP_LIMIT + 1] = {};
+    int match_groups = 0;  // groups the last match recorded (0 for a plain search)
+
+    // Replacement.
+    char replace_pattern[PATTERN_SIZE] = "";
+    PatternElement compiled_replacement[PATTERN_SIZE] = {};
+    int replacement_is_magic = 0;
+    char* undo_text = nullptr;  // what the last query replacement removed
+    long undo_length = 0;
+    long last_inserted_length = 0;
 };
