@@ -38,7 +38,7 @@ int read_lines_before(Buffer* bp, Line* before, int* count) {
     int status, length;
     *count = 0;
     while ((status = file_read_line(&length)) == FILE_OK) {
-        Line* lp = allocate_line(length);
+        Line* lp = allocate_packed_line(length);
         if (!lp) {
             status = FILE_NO_MEMORY;
             break;

@@ -1,5 +1,7 @@
 #include "text/line.hpp"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +99,10 @@ Line* allocate_line(int size) {
 
 namespace {
 
-constexpr size_t SLAB_SIZE = size_t{1} << 20;
+// Two MiB, the size of a huge page: where the system offers them, a block
+// faults in at once instead of page by page, which is most of the cost of
+// reading a large file.
+constexpr size_t SLAB_SIZE = size_t{1} << 21;
 constexpr size_t SLAB_HEADER = 8;  // the count of live lines carved from the block
 
 int32_t& slab_live_lines(uintptr_t base) { return *reinterpret_cast<int32_t*>(base); }
@@ -111,6 +116,7 @@ Line* allocate_packed_line(int size) {
     if (!t.current_slab || t.current_slab_used + need > SLAB_SIZE) {
         auto* block = static_cast<char*>(allocate_aligned(SLAB_SIZE, SLAB_SIZE));
         if (!block) return allocate_line(size);  // reports the exhaustion
+        ::madvise(block, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refusal changes nothing
         uintptr_t old = reinterpret_cast<uintptr_t>(t.current_slab);
         if (old && slab_live_lines(old) == 0) {
             t.line_slabs.erase(old);
