@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t IO_BLOCK_SIZE = 1 << 16;  // small enough to stay in the processor's cache
 constexpr int FIRST_LINE_CAPACITY = 128;
 constexpr long WRITEBACK_STEP = 8L << 20;
 

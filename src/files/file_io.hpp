@@ -8,6 +8,9 @@ constexpr int FILE_EOF = 2;
 constexpr int FILE_ERROR = 3;      // its message has been shown
 constexpr int FILE_NO_MEMORY = 4;
 
+// Files move in blocks of this size: small enough to stay in the processor's cache.
+constexpr size_t IO_BLOCK_SIZE = 1 << 16;
+
 int file_open_read(const char* path);
 // mode "w" replaces, "a" appends. "Cannot open file for writing" on failure.
 int file_open_write(const char* path, const char* mode);

@@ -69,7 +69,7 @@ TEST_F(FileIoTest, EndOfFileIsReportedAgainAfterTheLastLine) {
 // runs across a block edge is gathered in a buffer that grows by doubling from
 // 128 bytes and is given up again before the next line.
 TEST_F(FileIoTest, LinesAcrossABlockEdgeAreGatheredInABufferThatDoesNotOutliveThem) {
-    const size_t block = 1 << 20;
+    const size_t block = IO_BLOCK_SIZE;
     std::string path = dir / "in";
     write_file(path, std::string(block - 11, 'x') + "\n" + std::string(1000, 'y') + "\nshort\n");
     ASSERT_EQ(file_open_read(path.c_str()), FILE_OK);
@@ -92,7 +92,7 @@ TEST_F(FileIoTest, LinesAcrossABlockEdgeAreGatheredInABufferThatDoesNotOutliveTh
 TEST_F(FileIoTest, LinesLongerThanAReadBlockAndAcrossBlockEdges) {
     std::string huge(3'000'001, 'h');
     for (size_t i = 0; i < huge.size(); i += 997) huge[i] = static_cast<char>('a' + i % 26);
-    // Short lines so that line feeds fall on and around the 1 MiB block edges.
+    // Short lines so that line feeds fall on and around the block edges.
     std::string bytes = huge + "\n";
     Lines expected = {huge};
     while (bytes.size() < (5u << 20)) {
@@ -171,7 +171,7 @@ TEST_F(FileIoTest, WriteErrorIsReportedAfterTheLineThatHitIt) {
     std::string path = dir / "out";
     editor.files.failing_write_after = 10;
     ASSERT_EQ(file_open_write(path.c_str(), "w"), FILE_OK);
-    std::string big(2 << 20, 'b');  // more than a block, so it is sent at once
+    std::string big(2 * IO_BLOCK_SIZE, 'b');  // more than a block, so it is sent at once
     EXPECT_EQ(file_write_line(big.data(), static_cast<int>(big.size())), FILE_ERROR);
     EXPECT_EQ(lastmesg(), "Write I/O error");
     file_close();

@@ -324,7 +324,7 @@ class PackedLineTest : public EditorTest {};
 
 TEST_F(PackedLineTest, PackedLinesEditLikeAnyOtherAndGiveTheirBlocksBack) {
     Buffer* bp = current_buffer;
-    for (int i = 0; i < 30000; ++i) {  // several blocks' worth
+    for (int i = 0; i < 100000; ++i) {  // several blocks' worth
         std::string text = "packed line " + std::to_string(i);
         Line* lp = allocate_packed_line(static_cast<int>(text.size()));
         ASSERT_NE(lp, nullptr);
