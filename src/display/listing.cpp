@@ -84,16 +84,7 @@ int show_list_buffer(Buffer* bp) {
         Window* wp = window_list;
         while (wp && wp == current_window) wp = wp->next;
         if (!wp) return FALSE;
-        Buffer* old = wp->buffer;
-        if (--old->window_count == 0) {
-            old->dot_line = wp->dot_line;
-            old->dot_offset = wp->dot_offset;
-            for (int i = 0; i < MARK_COUNT; ++i) {
-                old->mark_line[i] = wp->mark_line[i];
-                old->mark_offset[i] = wp->mark_offset[i];
-            }
-            old->first_column = wp->first_column;
-        }
+        release_window_buffer(wp);
         wp->buffer = bp;
         ++bp->window_count;
     }

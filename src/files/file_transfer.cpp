@@ -235,13 +235,7 @@ int insert_file_lines(const char* file_name, Line** above) {
     discard_undo(bp);
     for (Window* other = window_list; other; other = other->next)
         if (other->buffer == bp) other->flags |= WINDOW_HARD | WINDOW_MODE;
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_column = wp->first_column;
+    copy_positions(bp, wp);
     return file_status == FILE_ERROR ? FALSE : TRUE;
 }
 

@@ -19,36 +19,6 @@
 
 namespace {
 
-void save_window_positions(const Window* wp, Buffer* bp) {
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_column = wp->first_column;
-}
-
-void load_window_positions(Window* wp, const Buffer* bp) {
-    wp->dot_line = bp->dot_line;
-    wp->dot_offset = bp->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        wp->mark_line[i] = bp->mark_line[i];
-        wp->mark_offset[i] = bp->mark_offset[i];
-    }
-    wp->first_column = bp->first_column;
-}
-
-void copy_window_positions(Window* to, const Window* from) {
-    to->dot_line = from->dot_line;
-    to->dot_offset = from->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        to->mark_line[i] = from->mark_line[i];
-        to->mark_offset[i] = from->mark_offset[i];
-    }
-    to->first_column = from->first_column;
-}
-
 // The default offered by the buffer prompts.
 const char* default_buffer_name() {
     Buffer* bp = next_visible_buffer();
@@ -148,7 +118,7 @@ void free_buffer_storage(Buffer* bp) {
 int switch_to_buffer(Buffer* bp) {
     run_hook(editor.command.exbhook);
     Buffer* old = current_buffer;
-    if (old && --old->window_count == 0) save_window_positions(current_window, old);
+    if (old && --old->window_count == 0) copy_positions(old, current_window);
 
     ++editor.text.buffer_use_counter;
     current_buffer = bp;
@@ -167,13 +137,13 @@ int switch_to_buffer(Buffer* bp) {
     wp->flags |= WINDOW_FORCE | WINDOW_HARD | WINDOW_MODE;
 
     if (++bp->window_count == 1) {
-        load_window_positions(wp, bp);
+        copy_positions(wp, bp);
     } else {
         // The last screen in the list that shows the buffer gives the position.
         for (Screen* sp = current_screen; sp; sp = sp->next)
             for (Window* other = sp->first_window; other; other = other->next)
                 if (other != wp && other->buffer == bp) {
-                    copy_window_positions(wp, other);
+                    copy_positions(wp, other);
                     break;
                 }
     }

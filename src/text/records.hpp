@@ -107,6 +107,20 @@ struct Window {
     int32_t first_column = 0;
 };
 
+// Hands the dot, the marks and the horizontal scroll from one view to another:
+// window to buffer when a window stops showing it, buffer to window when one
+// starts, window to window when a window is split or copies another's place.
+template <class To, class From>
+void copy_positions(To* to, const From* from) {
+    to->dot_line = from->dot_line;
+    to->dot_offset = from->dot_offset;
+    for (int i = 0; i < MARK_COUNT; ++i) {
+        to->mark_line[i] = from->mark_line[i];
+        to->mark_offset[i] = from->mark_offset[i];
+    }
+    to->first_column = from->first_column;
+}
+
 struct Screen {
     Screen* next = nullptr;
     Window* first_window = nullptr;

@@ -58,14 +58,7 @@ int report_out_of_range(const char* message) {
 
 void release_window_buffer(Window* wp) {
     Buffer* bp = wp->buffer;
-    if (--bp->window_count != 0) return;
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_column = wp->first_column;
+    if (--bp->window_count == 0) copy_positions(bp, wp);
 }
 
 void make_window_current(Window* wp) {
@@ -155,13 +148,7 @@ int split_current_window(int flag, int count) {
     }
     nw->buffer = wp->buffer;
     ++wp->buffer->window_count;
-    nw->dot_line = wp->dot_line;
-    nw->dot_offset = wp->dot_offset;
-    for (int i = 0; i < MARK_COUNT; ++i) {
-        nw->mark_line[i] = wp->mark_line[i];
-        nw->mark_offset[i] = wp->mark_offset[i];
-    }
-    nw->first_column = wp->first_column;
+    copy_positions(nw, wp);
     nw->fg_color = static_cast<uint8_t>(editor.text.global_fg_color);
     nw->bg_color = static_cast<uint8_t>(editor.text.global_bg_color);
 
