@@ -28,25 +28,6 @@ void for_each_window_on(Buffer* bp, F f) {
             if (wp->buffer == bp) f(wp);
 }
 
-// Calls f(c) for each character of the region, a line break reading as 13.
-template <typename F>
-int for_each_region_char(const Region& region, F f) {
-    const Line* lp = region.line;
-    int o = region.offset;
-    for (long n = region.size; n > 0; --n) {
-        int c;
-        if (o >= lp->used) {
-            c = LINE_BREAK;
-            lp = lp->next;
-            o = 0;
-        } else {
-            c = static_cast<unsigned char>(lp->text()[o++]);
-        }
-        if (!f(c)) return FALSE;
-    }
-    return TRUE;
-}
-
 // The last line of a chain detached from a ring (its last line has no successor).
 Line* chain_end(Line* lp) {
     while (lp->next) lp = lp->next;

@@ -313,22 +313,13 @@ int count_words(int, int) {
     if (status != TRUE) return status;
     long words = 0, lines = 1;
     bool in_word = false;
-    const Line* lp = region.line;
-    int o = region.offset;
-    for (long n = region.size; n > 0; --n) {
-        int c;
-        if (o >= lp->used) {
-            c = LINE_BREAK;
-            lp = lp->next;
-            o = 0;
-        } else {
-            c = static_cast<unsigned char>(lp->text()[o++]);
-        }
+    for_each_region_char(region, [&](int c) {
         bool word = is_letter(c) || (c >= '0' && c <= '9');
         if (word && !in_word) ++words;
         in_word = word;
         if (c == LINE_BREAK) ++lines;
-    }
+        return true;
+    });
     int average = words ? static_cast<int>(region.size * 100 / words) : 0;
     message_write("Words %D Chars %D Lines %d Avg chars/word %f", static_cast<int>(words),
                   static_cast<int>(region.size), static_cast<int>(lines), average);
