@@ -3,10 +3,12 @@
 // without changed buffers, and losing the terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "pty_harness.hpp"
 
@@ -88,6 +90,22 @@ TEST_F(EditorE2E, MetaDigitArgumentRepeatsTheInsertion) {
     EXPECT_TRUE(cursor_at(0, 5)) << s->dump();
     // A later key is inserted once.
     ASSERT_TRUE(type_until("y", [&] { return row_is(0, "xxxxxy"); })) << s->dump();
+}
+
+TEST_F(EditorE2E, EscAloneIsTheMetaPrefixAndAnEscapeSequenceIsOneKey) {
+    start();
+    ASSERT_TRUE(type_until("ab", [&] { return row_is(0, "ab"); })) << s->dump();
+    // ESC with nothing after it for well over the half-second limit is the ESC
+    // key itself: the meta prefix, so the 3 that follows is a numeric argument.
+    s->send("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    ASSERT_TRUE(type_until("3z", [&] { return row_is(0, "abzzz"); })) << s->dump();
+    // The Left key's escape sequence, arriving at once, is one key: no meta
+    // command runs and no letter of it is inserted.
+    s->press(Key::Left);
+    EXPECT_TRUE(s->wait_for([&] { return cursor_at(0, 4); })) << s->dump();
+    s->wait_quiet();
+    EXPECT_TRUE(row_is(0, "abzzz")) << s->dump();
 }
 
 TEST_F(EditorE2E, ArrowKeysMoveTheCursor) {
