@@ -21,6 +21,7 @@
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 #include "text/undo.hpp"
+#include "windows/screen.hpp"
 
 namespace {
 
@@ -342,7 +343,12 @@ int find_file_buffer(const char* file_name, int flag) {
         message_write("Cannot create buffer");
         return FALSE;
     }
-    // $newscreen (a screen per new file) waits for screens that can be switched.
+    if (settings.newscreen) {
+        // A screen that cannot be made leaves the file in the current window.
+        Screen* sp = find_screen(name);
+        if (!sp) sp = create_screen(name, bp);
+        switch_to_screen(sp, FALSE);
+    }
     switch_to_buffer(bp);
     return read_into_buffer(path, TRUE);
 }

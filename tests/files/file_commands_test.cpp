@@ -16,6 +16,7 @@
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "windows/screen.hpp"
 
 namespace {
 
@@ -381,6 +382,45 @@ TEST_F(FileCommandTest, FindFileReusesAVisibleBufferAndAsksOnANameClash) {
     EXPECT_EQ(view_file(FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[New file]");
     EXPECT_FALSE(current_buffer->modes & MODE_VIEW);
+}
+
+TEST_F(FileCommandTest, NewScreenGivesEachNewFileAScreenOfItsOwn) {
+    settings.newscreen = 1;
+    Buffer* main_buffer = current_buffer;
+    write_file(path("notes"), "first\n");
+    EXPECT_EQ(find_file_buffer(path("notes").c_str(), TRUE), TRUE);
+    Buffer* notes = current_buffer;
+    EXPECT_STREQ(current_screen->name, "notes");
+    EXPECT_EQ(window_list, current_screen->first_window);
+    EXPECT_EQ(current_window->buffer, notes);
+    EXPECT_EQ(current_window->next, nullptr);
+    EXPECT_EQ(notes->window_count, 1);
+    EXPECT_EQ(lines_of(), (Lines{"first"}));
+    EXPECT_EQ(lastmesg(), "[Read 1 line]");  // the switch is not announced
+    ASSERT_TRUE(current_screen->next);
+    EXPECT_STREQ(current_screen->next->name, "MAIN");
+    EXPECT_EQ(current_screen->next->first_window->buffer, main_buffer);
+    EXPECT_EQ(main_buffer->window_count, 1);
+
+    // A file already in a buffer is shown where we are, with no new screen.
+    ASSERT_EQ(switch_to_screen(find_screen("MAIN"), FALSE), TRUE);
+    EXPECT_EQ(find_file_buffer(path("notes").c_str(), TRUE), TRUE);
+    EXPECT_STREQ(current_screen->name, "MAIN");
+    EXPECT_EQ(current_window->buffer, notes);
+    EXPECT_EQ(notes->window_count, 2);
+
+    // A screen already named like the new buffer is reused; a missing file
+    // still gets its screen.
+    ASSERT_TRUE(create_screen("fresh", main_buffer));
+    EXPECT_EQ(find_file_buffer(path("fresh").c_str(), TRUE), FALSE);
+    EXPECT_EQ(lastmesg(), "[New file]");
+    EXPECT_STREQ(current_screen->name, "fresh");
+    EXPECT_STREQ(current_buffer->name, "fresh");
+    EXPECT_EQ(current_window->buffer, current_buffer);
+    EXPECT_EQ(main_buffer->window_count, 0);
+    int screens = 0;
+    for (Screen* sp = current_screen; sp; sp = sp->next) ++screens;
+    EXPECT_EQ(screens, 3);
 }
 
 TEST_F(FileCommandTest, PromptForAClashingNameShowsTheProposal) {
