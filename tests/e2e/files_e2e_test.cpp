@@ -176,8 +176,13 @@ TEST_F(FilesE2E, ReadOnlyFileOpensInViewModeAndRefusesTyping) {
     o.cwd = dir;
     o.env["HOME"] = dir;
     if (as_root) {
+        // A copy of the program in the shared directory: the build tree may lie
+        // where that user cannot reach it (a checkout under /root).
+        std::string program = dir + "/tarnel";
+        std::filesystem::copy_file(pty::tarnel_binary(), program);
+        chmod(program.c_str(), 0755);
         o.args = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
-                  "--clear-groups", pty::tarnel_binary(), "fixed.txt"};
+                  "--clear-groups", program, "fixed.txt"};
         s = std::make_unique<pty::Session>(setpriv, o);
     } else {
         o.args = {"fixed.txt"};
