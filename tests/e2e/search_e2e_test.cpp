@@ -1,6 +1,7 @@
 // Searching and replacing on a real terminal: a search leaves the cursor after
-// the match and shows the match in reverse video, query-replace takes its
-// answers from the keyboard, and -s searches once the first file is shown.
+// the match and shows the match in reverse video (also while an incremental
+// search lengthens it), query-replace takes its answers from the keyboard, and
+// -s searches once the first file is shown.
 #include "scenario_support.hpp"
 
 namespace {
@@ -46,6 +47,20 @@ TEST_F(SearchE2E, SearchLeavesTheCursorAfterTheMatchAndShowsItInReverse) {
     ASSERT_TRUE(type_until(ctrl('s'), [&] { return message_is("Search [beta]<META>:"); })) << s->dump();
     ASSERT_TRUE(type_until(pty::ESC, [&] { return message_is("Not found"); })) << s->dump();
     EXPECT_TRUE(cursor_at(1, 11)) << s->dump();
+}
+
+TEST_F(SearchE2E, IncrementalSearchHighlightsTheMatchAsItGrows) {
+    start_on("words.txt", "alpha beta gamma\n", {"words.txt"});
+    ASSERT_TRUE(type_until(ctrl('x') + "s", [&] { return message_is("ISearch: <META>:"); })) << s->dump();
+    // b is found by a scan; e and t lengthen the match where it stands.
+    ASSERT_TRUE(type_until("b", [&] { return message_is("ISearch: <META>: b") && cursor_at(0, 7); })) << s->dump();
+    EXPECT_EQ(reverse(0), "      #") << s->dump();
+    ASSERT_TRUE(type_until("et", [&] { return message_is("ISearch: <META>: bet") && cursor_at(0, 9); }))
+        << s->dump();
+    EXPECT_EQ(reverse(0), "      ###") << s->dump();
+    ASSERT_TRUE(type_until(pty::ESC, [&] { return message_is(""); })) << s->dump();
+    EXPECT_TRUE(cursor_at(0, 9)) << s->dump();
+    EXPECT_EQ(reverse(0), "      ###") << s->dump();
 }
 
 TEST_F(SearchE2E, QueryReplaceTakesItsAnswersFromTheKeyboard) {
