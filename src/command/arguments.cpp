@@ -27,7 +27,6 @@ struct ArgumentState {
     int goto_line = 1;
     int goto_position = 1;
     bool search_wanted = false;
-    char search[NAME_SIZE] = "";
     Buffer* first_file = nullptr;
 };
 
@@ -72,9 +71,7 @@ void process_option(ArgumentState& st, const char* arg) {
         break;
     case 's':
         st.search_wanted = true;
-        copy_bounded(st.search, value, NAME_SIZE - 1);
-        copy_bounded(editor.search.search_pattern, value, PATTERN_SIZE - 1);
-        build_skip_tables();
+        set_search_pattern(value);
         break;
     case 'v':
         st.view = true;

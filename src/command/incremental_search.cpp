@@ -136,23 +136,40 @@ int rescan(const Isearch& s) {
     return status;
 }
 
+// The character after pos, stepping over it; -1 at the end of the buffer.
+int following_char(Position& pos) {
+    if (at_boundary(pos.line, pos.offset, FORWARD)) return -1;
+    return next_char(pos, FORWARD);
+}
+
+// The match grew where it stands: it becomes the last match as if a scan had
+// found it, so that its marks (the highlight) and $match follow the pattern.
+int take_grown_match(const Isearch& s) {
+    Position left = dot_position(), right = left;
+    if (s.direction == FORWARD) {
+        move_position(-s.length, left);
+        return record_match(left, right, FORWARD, s.length, 0);
+    }
+    move_position(s.length, right);
+    return record_match(right, left, REVERSE, s.length, 0);
+}
+
 // The match grows by the character just appended to the pattern.
 int extend_match(const Isearch& s, int c) {
-    Window* wp = current_window;
-    Position pos{wp->dot_line, wp->dot_offset};
+    Position pos = dot_position();
     if (s.direction == FORWARD) {
         // Dot stands after the match: the match grows when the next character is c.
-        if (!at_boundary(pos.line, pos.offset, FORWARD) && char_equal(next_char(pos, FORWARD), c)) {
-            put_dot(pos.line, pos.offset);
-            return TRUE;
-        }
-        return rescan(s);
+        int here = following_char(pos);
+        if (here < 0 || !char_equal(here, c)) return rescan(s);
+        put_dot(pos.line, pos.offset);
+        return take_grown_match(s);
     }
     // Dot stands at the start of the match: the whole pattern must still fit there.
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern());
-    for (; *p; ++p)
-        if (at_boundary(pos.line, pos.offset, FORWARD) || !char_equal(next_char(pos, FORWARD), *p)) return rescan(s);
-    return TRUE;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern()); *p; ++p) {
+        int here = following_char(pos);
+        if (here < 0 || !char_equal(here, *p)) return rescan(s);
+    }
+    return take_grown_match(s);
 }
 
 // Appends c to the new pattern and follows it. False when the search must end

@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
     init_virtual_screen();
     if (!editor.command.exit_pending) {
         init_buffers_and_screen("main");
-        // Abbreviations, variables and the plain-search patterns are initialised
-        // here as well once those parts join the program.
+        // Abbreviations and variables are initialised here as well once those
+        // parts join the program (the plain-search patterns are built with the
+        // first buffer, so -s can set $search).
         init_char_tables();
         process_arguments(argc, argv);
     } else {

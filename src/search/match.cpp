@@ -116,15 +116,6 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
     }
 }
 
-void set_match_marks(const Position& met, const Position& far) {
-    Window* wp = current_window;
-    wp->mark_line[10] = met.line;
-    wp->mark_offset[10] = met.offset;
-    wp->mark_line[11] = far.line;
-    wp->mark_offset[11] = far.offset;
-    wp->flags |= WINDOW_MOVE;
-}
-
 // Resizes *text to hold the region and fills it; false when memory runs out.
 bool copy_region_text(char*& text, const Region& region) {
     void* block = reallocate(text, static_cast<size_t>(region.size) + 1);
@@ -217,6 +208,22 @@ int move_position(long count, Position& pos) {
     pos.line = lp;
     pos.offset = static_cast<int32_t>(off);
     return FALSE;
+}
+
+int record_match(const Position& met, const Position& far, int direction, long length, int groups) {
+    SearchState& s = search();
+    Window* wp = current_window;
+    wp->mark_line[10] = met.line;
+    wp->mark_offset[10] = met.offset;
+    wp->mark_line[11] = far.line;
+    wp->mark_offset[11] = far.offset;
+    wp->flags |= WINDOW_MOVE;
+    const Position& left = direction == REVERSE ? far : met;
+    s.match_line = left.line;
+    s.match_offset = left.offset;
+    s.match_length = length;
+    s.match_groups = groups;
+    return save_match();
 }
 
 int save_match() {
@@ -386,17 +393,8 @@ int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end,
         }
         Position far = pos;
         if (match_here(rest, d, far)) {
-            set_match_marks(start, far);
             put_dot_position((d ^ (leave_at_far_end ? 1 : 0)) ? far : start);
-            if (d == REVERSE) {
-                s.match_line = far.line;
-                s.match_offset = far.offset;
-            } else {
-                s.match_line = start.line;
-                s.match_offset = start.offset;
-            }
-            s.match_groups = compiled ? s.group_count : 0;
-            int status = save_match();
+            int status = record_match(start, far, d, s.match_length, compiled ? s.group_count : 0);
             if (status != TRUE) return status;
             if (--n <= 0) return TRUE;
             pos = far;

@@ -40,6 +40,11 @@ int move_position(long count, Position& pos);
 // Copies the match and its groups into match_text and group_text; TRUE, or
 // ABORT after "%%Out of memory".
 int save_match();
+// Takes the text between met (where a scan in the direction met it) and far
+// (its far end) of length characters as the last match, with the first groups
+// of the compiled pattern: marks 10 and 11 of the current window, the match
+// record and its texts. TRUE, or ABORT after "%%Out of memory".
+int record_match(const Position& met, const Position& far, int direction, long length, int groups);
 
 // One-character test of an element.
 int mceq(int c, const PatternElement& element);

@@ -301,6 +301,12 @@ void build_skip_tables() {
     fill_skip_table(s.reverse_pattern, &s.backward_skip_table);
 }
 
+void set_search_pattern(const char* text) {
+    free_compiled_pattern();
+    copy_bounded(search().search_pattern, text, PATTERN_SIZE - 1);
+    build_skip_tables();
+}
+
 void init_plain_patterns() {
     SearchState& s = search();
     s.plain_forward[0] = PatternElement{};

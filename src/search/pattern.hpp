@@ -8,6 +8,9 @@ int compile_pattern();
 void free_compiled_pattern();
 void fill_skip_table(const char* text, SkipTable* table);
 void build_skip_tables();
+// $search becomes text (at most 127 characters): the skip tables follow it and
+// any compiled pattern is discarded, to be compiled again when a search needs it.
+void set_search_pattern(const char* text);
 // Start-up: the plain-search arrays, each a literal scan over its skip table.
 void init_plain_patterns();
 

@@ -107,4 +107,31 @@ TEST_F(Arguments, GotoLineAndPosition) {
     }
 }
 
+// -s<text>: the text becomes $search (127 characters at most), and the first
+// file shown is searched for it.
+TEST_F(Arguments, SearchOptionFindsItsTextInTheFirstFile) {
+    struct {
+        std::string option;
+        std::string pattern;
+        std::pair<int, int> dot;
+        const char* message;
+    } cases[] = {
+        {"-swor", "wor", {2, 7}, "[Read 3 lines]"},  // "two" is passed over
+        {"-SWOR", "WOR", {2, 7}, "[Read 3 lines]"},
+        {"-snothing", "nothing", {1, 0}, "Not found "},
+        {"-s", "", {1, 0}, "No pattern set"},
+        {"-s" + std::string(200, 'x'), std::string(127, 'x'), {1, 0}, "Not found "},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        run({c.option, dir / "a.txt"});
+        EXPECT_STREQ(current_buffer->name, "a.txt") << c.option;
+        EXPECT_EQ(editor.search.search_pattern, c.pattern) << c.option;
+        EXPECT_EQ(editor.search.forward_skip_table.text, c.pattern) << c.option;
+        EXPECT_EQ(dot(), c.dot) << c.option;
+        EXPECT_EQ(lastmesg(), c.message) << c.option;
+        TearDown();
+    }
+}
+
 }  // namespace

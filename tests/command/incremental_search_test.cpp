@@ -79,6 +79,50 @@ TEST_F(IncrementalSearch, DotFollowsThePatternAsItIsTyped) {
     }
 }
 
+// Whether the match grows where it stands or is found by a scan, it is the last
+// match: marks 10 and 11 (the highlight) enclose it and $match holds its text.
+TEST_F(IncrementalSearch, TheMatchIsMarkedAsItGrows) {
+    struct {
+        const char* name;
+        const char* text;
+        int offset;
+        std::string keys;
+        int reverse;
+        int mark10, mark11;
+        const char* match;
+    } cases[] = {
+        {"grown at dot", "ab ab", 0, "ab" + ESC, 0, 0, 2, "ab"},
+        {"found, then grown", "xab", 0, "ab" + ESC, 0, 1, 3, "ab"},
+        {"found again", "abcabd", 0, "abd" + ESC, 0, 3, 6, "abd"},
+        {"the buffer's own text", "xHeLLo", 0, "hel" + ESC, 0, 1, 4, "HeL"},
+        {"reverse, grown in place", "xabc", 4, "ab" + ESC, 1, 3, 1, "ab"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(c.text);
+        put_dot(1, c.offset);
+        set_search("");
+        current_window->mark_line[10] = current_window->mark_line[11] = nullptr;
+        terminal.push_text(c.keys);
+        EXPECT_EQ(c.reverse ? reverse_incremental_search(FALSE, 1) : incremental_search(FALSE, 1), TRUE);
+        EXPECT_EQ(current_window->mark_line[10], line(1));
+        EXPECT_EQ(current_window->mark_line[11], line(1));
+        EXPECT_EQ(current_window->mark_offset[10], c.mark10);
+        EXPECT_EQ(current_window->mark_offset[11], c.mark11);
+        EXPECT_STREQ(editor.search.match_text, c.match);
+    }
+}
+
+TEST_F(IncrementalSearch, NoCharacterFollowsTheEndOfTheBuffer) {
+    set_text("ab");
+    // "b" and a line break reach the end of the buffer; nothing there can match the next character.
+    terminal.push_text("b\r\xff" + ESC);
+    EXPECT_EQ(incremental_search(FALSE, 1), TRUE);
+    EXPECT_EQ(current_window->dot_line, current_buffer->header);
+    EXPECT_EQ(terminal.beeps, 1);
+    EXPECT_STREQ(editor.search.match_text, "b\r");
+}
+
 TEST_F(IncrementalSearch, PromptShowsTheOldPatternAndEchoesWhatIsTyped) {
     set_text("one two");
     set_search("old");

@@ -60,6 +60,7 @@ TEST_F(MatchTest, ForwardScanFindsWhatThePatternDescribes) {
         {"aaab", "aab", false, false, "aab"},
         {"other theme the end", "\\<the\\>", true, false, "the"},
         {"other theme", "\\<the\\>", true, false, nullptr},
+        {"bathe", "\\<the\\>", true, false, nullptr},
         {"one\ntwo", "[^x]*", true, false, "one\rtwo\r"},
         {"abc\nabd", "ab[d]$", true, false, "abd"},
         {"xab\nab", "^ab", true, false, "ab"},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "command/loop.hpp"
 #include "editor_fixture.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
             case PAT_LITERAL: out += std::string(":") + e->text; break;
             case PAT_SKIP_LITERAL: out += std::string(":") + e->table->text; break;
             case PAT_GROUP_BEGIN:
-            case PAT_GROUP_END: out += ":" + std::to_string(e->character); break;
+            case PAT_GROUP_END: out += std::string(":").append(std::to_string(e->character)); break;
             }
         }
         return out;
@@ -107,6 +108,20 @@ TEST_F(PatternTest, CompileErrorsLeaveNothingCompiled) {
         EXPECT_EQ(editor.search.compiled_reverse[0].kind, PAT_END);
         EXPECT_EQ(editor.search.group_count, 0);
     }
+}
+
+TEST_F(PatternTest, SettingThePatternDiscardsTheCompiledOne) {
+    ASSERT_EQ(compile("\\(a\\)[bc]"), TRUE);
+    editor.search.match_text = duplicate_text("ab");
+    set_search_pattern("xyz");
+    EXPECT_STREQ(editor.search.search_pattern, "xyz");
+    EXPECT_EQ(editor.search.compiled_pattern[0].kind, PAT_END);
+    EXPECT_EQ(editor.search.compiled_reverse[0].kind, PAT_END);
+    EXPECT_EQ(editor.search.group_count, 0);
+    EXPECT_EQ(editor.search.pattern_is_magic, 0);
+    EXPECT_EQ(editor.search.match_text, nullptr);  // $match reads as empty
+    EXPECT_STREQ(editor.search.forward_skip_table.text, "xyz");
+    EXPECT_STREQ(editor.search.backward_skip_table.text, "zyx");
 }
 
 TEST_F(PatternTest, SkipTableGivesCasePartnersTheSameSkips) {

@@ -73,15 +73,19 @@ TEST_F(SearchTest, HuntAfterASearchMovesFromMatchStartToMatchStart) {
     struct {
         int searchpnt;
         int count;
+        const char* reply;  // the second step: a hunt, or search-forward answered with this
         std::pair<int, int> after_search;
         std::pair<int, int> after_hunt;
     } cases[] = {
-        {0, 1, {1, 2}, {1, 5}},  // dot after the match: the next hunt finds the next one
-        {1, 1, {1, 0}, {1, 3}},  // dot on the start: the match under dot is skipped
-        {1, 2, {1, 0}, {1, 6}},
+        {0, 1, nullptr, {1, 2}, {1, 5}},  // dot after the match: the next hunt finds the next one
+        {1, 1, nullptr, {1, 0}, {1, 3}},  // dot on the start: the match under dot is skipped
+        {1, 2, nullptr, {1, 0}, {1, 6}},
+        {1, 1, "\x1b", {1, 0}, {1, 3}},  // an empty reply keeps the chain
+        {1, 2, "\x1b", {1, 0}, {1, 6}},
+        {1, 1, "ab\x1b", {1, 0}, {1, 0}},  // a typed pattern starts afresh
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.searchpnt * 10 + c.count);
+        SCOPED_TRACE(std::to_string(c.searchpnt * 10 + c.count) + (c.reply ? " search" : " hunt"));
         set_text("ab ab ab ab");
         settings.searchpnt = c.searchpnt;
         this_command_flags = 0;
@@ -89,7 +93,8 @@ TEST_F(SearchTest, HuntAfterASearchMovesFromMatchStartToMatchStart) {
         ASSERT_EQ(search_forward(FALSE, 1), TRUE);
         EXPECT_EQ(dot(), c.after_search);
         next_command();
-        ASSERT_EQ(hunt_forward(TRUE, c.count), TRUE);
+        if (c.reply) type(c.reply);
+        ASSERT_EQ(c.reply ? search_forward(TRUE, c.count) : hunt_forward(TRUE, c.count), TRUE);
         EXPECT_EQ(dot(), c.after_hunt);
     }
     // Without a search just before, the hunt starts at dot.
