@@ -414,8 +414,12 @@ int insert_text(const char* text) {
     int saved = undo_suspended;
     undo_suspended = 1;
     int status = TRUE;
-    for (const char* p = text; *p; ++p) {
-        status = *p == LINE_BREAK ? insert_newline() : linsert(1, static_cast<unsigned char>(*p));
+    // Whole runs between line breaks go in at once: one move of the line's tail each.
+    const char line_break[] = {LINE_BREAK, '\0'};
+    for (const char* p = text; *p;) {
+        size_t run = std::strcspn(p, line_break);
+        status = run ? insert_bytes(p, static_cast<int>(run)) : insert_newline();
+        p += run ? run : 1;
         if (status != TRUE) {
             message_write("%%Can not insert string");
             break;
