@@ -276,6 +276,14 @@ int fill_paragraph(int, int) {
         }
     }
     p[-1] = '\0';
+    // A paragraph that ends the buffer has no line break after its last line:
+    // that line is emptied rather than removed and no break is added after the
+    // filled text, so filling never grows the buffer by an empty line.
+    bool ends_buffer = end == header;
+    if (ends_buffer) {
+        --total;
+        if (after_dot > 0) --after_dot;
+    }
     // The old lines go through the deletion primitive rather than being freed
     // outright, so that undo brings the paragraph back as it was.
     wp->dot_line = start;
@@ -284,7 +292,7 @@ int fill_paragraph(int, int) {
     if (status == TRUE) {
         fill_text(text);
         status = insert_text(text);
-        if (status == TRUE) status = insert_newline();
+        if (status == TRUE && !ends_buffer) status = insert_newline();
         if (status == TRUE && after_dot > 0) status = backward_character(FALSE, static_cast<int>(after_dot));
     }
     reset_horizontal_scroll();

@@ -132,6 +132,14 @@ TEST_F(WordTest, FillParagraph) {
     // Undo brings the old lines back.
     EXPECT_EQ(undo(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "intro\n\nthe quick brown fox\njumps over\nabcdefghijklmnopqrstuvwxy lazy dog\n\nafter");
+    // A paragraph ending the buffer gains no empty line after it.
+    set_text("intro\n\nthe quick\nbrown fox");
+    put_dot(4, 2);  // on the 'o' of brown
+    EXPECT_EQ(fill_paragraph(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "intro\n\nthe quick brown fox");
+    EXPECT_EQ(dot(), std::make_pair(3, 12));
+    EXPECT_EQ(undo(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "intro\n\nthe quick\nbrown fox");
     settings.fillcol = 0;
     EXPECT_EQ(fill_paragraph(FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "No fill column set");
