@@ -141,7 +141,7 @@ int newline_and_indent(int, int count) {
         if (hardtab > 0) {
             if (indent / hardtab && linsert(indent / hardtab, '\t') != TRUE) return FALSE;
             if (indent % hardtab && linsert(indent % hardtab, ' ') != TRUE) return FALSE;
-        } else if (hardtab == 0 && indent && linsert(indent, ' ') != TRUE) {
+        } else if (indent && linsert(indent, ' ') != TRUE) {  // no tab stops below 1: spaces only
             return FALSE;
         }
     }

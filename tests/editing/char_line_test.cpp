@@ -152,11 +152,13 @@ TEST_F(CharLineTest, NewlineAndIndent) {
     put_dot(1, 7);
     EXPECT_EQ(newline_and_indent(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "\t   abc\n\t   ");
-    settings.hardtab = 0;
-    set_text("  \tz");
-    put_dot(1, 4);
-    EXPECT_EQ(newline_and_indent(FALSE, 1), TRUE);
-    EXPECT_EQ(buffer_text(), "  \tz\n  ");
+    for (int hardtab : {0, -1}) {  // no tab stops: the measure ends at a tab, spaces only
+        settings.hardtab = hardtab;
+        set_text("  \tz");
+        put_dot(1, 4);
+        EXPECT_EQ(newline_and_indent(FALSE, 1), TRUE);
+        EXPECT_EQ(buffer_text(), "  \tz\n  ") << hardtab;
+    }
 }
 
 TEST_F(CharLineTest, DeleteBlankLines) {
