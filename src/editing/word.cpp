@@ -301,6 +301,7 @@ int fill_paragraph(int, int) {
 }
 
 int kill_paragraph(int, int count) {
+    if (in_view_mode()) return refuse_in_view_mode();  // before dot and mark 0 move
     Window* wp = current_window;
     while (count-- > 0) {
         next_paragraph(FALSE, 1);

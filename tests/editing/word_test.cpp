@@ -185,10 +185,15 @@ TEST_F(WordTest, CountWords) {
 TEST_F(WordTest, ViewModeRefusals) {
     set_text("ab cd\n\nef");
     current_buffer->modes |= MODE_VIEW;
+    put_dot(3, 1);
+    set_mark_at(1, 1);
     for (auto command : {case_word_upper, case_word_lower, case_word_capitalize, delete_next_word,
                          delete_previous_word, fill_paragraph, kill_paragraph})
         EXPECT_EQ(command(FALSE, 1), FALSE);
     EXPECT_EQ(buffer_text(), "ab cd\n\nef");
+    EXPECT_EQ(dot(), std::make_pair(3, 1));  // a refused kill-paragraph moved nothing
+    EXPECT_EQ(current_window->mark_line[0], line(1));
+    EXPECT_EQ(current_window->mark_offset[0], 1);
 }
 
 }  // namespace
