@@ -43,13 +43,12 @@ int move_to_column(int column) {
     return c >= column ? 1 : 0;
 }
 
+// The same widths as the goal column was measured with (including the $disphigh
+// prefix), so that with high bytes on both lines the dot keeps its column.
 int goal_offset(const Line* lp) {
     int c = 0;
     for (int i = 0; i < lp->used; ++i) {
-        int ch = static_cast<unsigned char>(lp->text()[i]);
-        if (ch == '\t' && settings.hardtab > 0) c += settings.hardtab - c % settings.hardtab;
-        else if (ch < 0x20 || ch == 0x7F) c += 2;
-        else ++c;
+        c = column_after(c, static_cast<unsigned char>(lp->text()[i]));
         if (c > goal_column) return i;
     }
     return lp->used;

@@ -48,6 +48,12 @@ TEST_F(MotionTest, NextLineThroughTabAndEndOfBuffer) {
     EXPECT_EQ(dot().first, 1);
     EXPECT_EQ(run(previous_line), FALSE);
     EXPECT_TRUE(current_window->flags & WINDOW_MOVE);
+    // With $disphigh a high byte is three columns wide on the way down too.
+    settings.disphigh = 1;
+    set_text("\xe9\xe9x\n\xe9\xe9y\xe9");
+    put_dot(1, 2);
+    EXPECT_EQ(run(next_line), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(2, 2));
 }
 
 TEST_F(MotionTest, GotoLineNumber) {
