@@ -18,8 +18,10 @@
 
 namespace {
 
-// A window on any screen that shows the buffer, or null.
+// A window on any screen that shows the buffer, or null; the current window
+// first, so that a new screen opens where the user is.
 Window* window_showing(Buffer* bp) {
+    if (current_window && current_window->buffer == bp) return current_window;
     for (Screen* sp = current_screen; sp; sp = sp->next)
         for (Window* wp = sp->first_window; wp; wp = wp->next)
             if (wp->buffer == bp) return wp;

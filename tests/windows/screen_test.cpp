@@ -44,6 +44,15 @@ TEST_F(ScreenTest, FindScreenCreatesAScreenAtTheCurrentDot) {
     EXPECT_EQ(screen_names(), (std::vector<std::string>{"MAIN", "EXTRA"}));
 }
 
+TEST_F(ScreenTest, FindScreenTakesTheDotOfTheCurrentWindowNotAnotherView) {
+    set_text("one\ntwo\nthree");
+    split_current_window(FALSE, 1);
+    next_window(FALSE, 1);  // the lower view of the same buffer
+    put_dot(3, 2);
+    ASSERT_EQ(answer(find_screen_command, "EXTRA"), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(3, 2));
+}
+
 TEST_F(ScreenTest, RenameAndDeleteAreRefusedWhereTheyMustBe) {
     EXPECT_EQ(answer(rename_screen, "MAIN"), FALSE);
     EXPECT_EQ(lastmesg(), "[Screen name already in use]");
