@@ -53,6 +53,14 @@ TEST_F(ScreenTest, FindScreenTakesTheDotOfTheCurrentWindowNotAnotherView) {
     EXPECT_EQ(dot(), std::make_pair(3, 2));
 }
 
+TEST_F(ScreenTest, FindScreenFailsWhenTheScreenCannotBeMade) {
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EQ(answer(find_screen_command, "EXTRA"), FALSE);
+    editor.text.failing_heap_requests = 0;
+    EXPECT_EQ(screen_names(), (std::vector<std::string>{"MAIN"}));
+    EXPECT_EQ(current_buffer->window_count, 1);
+}
+
 TEST_F(ScreenTest, RenameAndDeleteAreRefusedWhereTheyMustBe) {
     EXPECT_EQ(answer(rename_screen, "MAIN"), FALSE);
     EXPECT_EQ(lastmesg(), "[Screen name already in use]");
@@ -92,6 +100,31 @@ TEST_F(ScreenTest, ListingCutsLongNamesAndWrapsBufferNames) {
               "------         -------\n"
               "MAIN           main main\n"
               "A-VERY-LONG-SCRmain");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, ListingStartsANewIndentedLineWhenNamesPassColumn78) {
+    settings.popflag = 0;
+    const std::string name(30, 'b');
+    split_current_window(FALSE, 1);
+    split_current_window(FALSE, 1);
+    int i = 0;
+    for (Window* wp = window_list; wp; wp = wp->next) {
+        Buffer* bp = find_buffer((name + std::to_string(i++)).c_str(), TRUE, 0);
+        release_window_buffer(wp);
+        wp->buffer = bp;
+        ++bp->window_count;
+    }
+    ASSERT_EQ(list_screens(FALSE, 1), TRUE);
+    // 15 + 31 + 1 + 31 = 78 fits; the third name would pass 78 and wraps.
+    EXPECT_EQ(buffer_text(find_buffer("[Screens]", FALSE, 0)),
+              "Screen         Buffers\n"
+              "------         -------\n"
+              "MAIN           " + name + "0 " + name + "1\n"
+              "               " + name + "2");
 }
 
 }  // namespace

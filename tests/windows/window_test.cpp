@@ -42,6 +42,15 @@ TEST_F(WindowTest, TwoRowWindowCannotBeSplit) {
     EXPECT_EQ(split_current_window(FALSE, 1), TRUE);
 }
 
+TEST_F(WindowTest, SplitFailsCleanlyWithoutMemory) {
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
+    editor.text.failing_heap_requests = 0;
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(bands(), (std::vector<std::pair<int, int>>{{0, 22}}));
+    EXPECT_EQ(current_buffer->window_count, 1);
+}
+
 TEST_F(WindowTest, SplitWithDotOnRowTenMovesBothTopLines) {
     current_window->rows = 21;
     put_dot(11, 0);  // row 10 counted from 0
