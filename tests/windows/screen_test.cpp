@@ -1,6 +1,8 @@
 #include "windows/screen.hpp"
 
 #include "editor_fixture.hpp"
+#include "display/display_state.hpp"
+#include "display/redisplay.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -125,6 +127,22 @@ TEST_F(ScreenTest, ListingStartsANewIndentedLineWhenNamesPassColumn78) {
               "------         -------\n"
               "MAIN           " + name + "0 " + name + "1\n"
               "               " + name + "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, RedrawingAllScreensLeavesTheCurrentScreenWhole) {
+    editor.display.typeahead_probe = [] { return 0; };
+    init_virtual_screen();
+    set_text("one\ntwo\nthree");
+    ASSERT_TRUE(create_screen("TWO", current_buffer));
+    update(TRUE);
+    redraw_all_screens();  // the terminal is cleared; the rows both screens share must come back
+    EXPECT_EQ(terminal.row(0).substr(0, 3), "one");
+    EXPECT_EQ(terminal.row(2).substr(0, 5), "three");
+    EXPECT_EQ(screen_names(), (std::vector<std::string>{"MAIN", "TWO"}));
 }
 
 }  // namespace
