@@ -18,8 +18,10 @@
 
 namespace {
 
-// A window on any screen that shows the buffer, or null.
+// A window on any screen that shows the buffer, or null; the current window
+// first, so that a new screen opens where the user is.
 Window* window_showing(Buffer* bp) {
+    if (current_window && current_window->buffer == bp) return current_window;
     for (Screen* sp = current_screen; sp; sp = sp->next)
         for (Window* wp = sp->first_window; wp; wp = wp->next)
             if (wp->buffer == bp) return wp;
@@ -134,11 +136,13 @@ void redraw_all_screens() {
     term->clear_desktop();
     int count = 0;
     for (Screen* sp = current_screen; sp; sp = sp->next) ++count;
-    if (count == 1) screen_garbled = 1;
     // Switching to the last screen count times draws each in turn and leaves
-    // the list, and the current screen, as they were.
+    // the list, and the current screen, as they were. The clear leaves the
+    // physical image out of step with the terminal, so every screen, not only
+    // a lone one, is drawn whole: rows shared with the image would stay blank.
     for (int i = 0; i < count; ++i) {
         switch_to_screen(last_screen(), FALSE);
+        screen_garbled = 1;
         update(TRUE);
     }
 }

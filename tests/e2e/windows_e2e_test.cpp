@@ -1,6 +1,6 @@
 // Windows and screens on a real terminal: splitting into two windows and moving
 // between them, one buffer seen in both, growing and shrinking, back to one
-// window, a second screen and back, and positions kept when a window lets go of
+// window, a second screen and back, deleting a screen, and positions kept when a window lets go of
 // its buffer.
 #include "scenario_support.hpp"
 
@@ -165,6 +165,23 @@ TEST_F(WindowsE2E, ASecondScreenKeepsItsOwnLayout) {
     named_command("cycle-screens");
     EXPECT_TRUE(s->wait_for([&] { return message_is("[Switched to screen TWO]"); })) << s->dump();
     EXPECT_TRUE(s->wait_for([&] { return mode_rows_are({22}); })) << s->dump();
+}
+
+TEST_F(WindowsE2E, DeletingAScreenRedrawsTheCurrentOneWhole) {
+    start();
+    type_lines({"alpha", "beta"});
+    for (std::string name : {"TWO", "THREE", "MAIN"}) {
+        ASSERT_TRUE(type_until(meta("x") + "find-screen\r", [&] { return message_is("Find Screen:"); })) << s->dump();
+        ASSERT_TRUE(type_until(name + "\r", [&] { return message_is("[Switched to screen " + name + "]"); }))
+            << s->dump();
+    }
+    // The terminal is cleared and every screen drawn in turn; the text all
+    // three share must be back on the rows of the current one.
+    ASSERT_TRUE(type_until(meta("x") + "delete-screen\r", [&] { return message_is("Delete Screen:"); })) << s->dump();
+    ASSERT_TRUE(type_until("THREE\r", [&] { return message_is(""); })) << s->dump();
+    EXPECT_TRUE(s->wait_for([&] { return mode_rows_are({22}) && row_is(0, "alpha") && row_is(1, "beta"); }))
+        << s->dump();
+    EXPECT_TRUE(cursor_at(1, 4)) << s->dump();
 }
 
 TEST_F(WindowsE2E, ABufferKeepsItsDotWhileNoWindowShowsIt) {

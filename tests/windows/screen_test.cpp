@@ -1,6 +1,8 @@
 #include "windows/screen.hpp"
 
 #include "editor_fixture.hpp"
+#include "display/display_state.hpp"
+#include "display/redisplay.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -44,6 +46,23 @@ TEST_F(ScreenTest, FindScreenCreatesAScreenAtTheCurrentDot) {
     EXPECT_EQ(screen_names(), (std::vector<std::string>{"MAIN", "EXTRA"}));
 }
 
+TEST_F(ScreenTest, FindScreenTakesTheDotOfTheCurrentWindowNotAnotherView) {
+    set_text("one\ntwo\nthree");
+    split_current_window(FALSE, 1);
+    next_window(FALSE, 1);  // the lower view of the same buffer
+    put_dot(3, 2);
+    ASSERT_EQ(answer(find_screen_command, "EXTRA"), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(3, 2));
+}
+
+TEST_F(ScreenTest, FindScreenFailsWhenTheScreenCannotBeMade) {
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EQ(answer(find_screen_command, "EXTRA"), FALSE);
+    editor.text.failing_heap_requests = 0;
+    EXPECT_EQ(screen_names(), (std::vector<std::string>{"MAIN"}));
+    EXPECT_EQ(current_buffer->window_count, 1);
+}
+
 TEST_F(ScreenTest, RenameAndDeleteAreRefusedWhereTheyMustBe) {
     EXPECT_EQ(answer(rename_screen, "MAIN"), FALSE);
     EXPECT_EQ(lastmesg(), "[Screen name already in use]");
@@ -83,6 +102,47 @@ TEST_F(ScreenTest, ListingCutsLongNamesAndWrapsBufferNames) {
               "------         -------\n"
               "MAIN           main main\n"
               "A-VERY-LONG-SCRmain");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, ListingStartsANewIndentedLineWhenNamesPassColumn78) {
+    settings.popflag = 0;
+    const std::string name(30, 'b');
+    split_current_window(FALSE, 1);
+    split_current_window(FALSE, 1);
+    int i = 0;
+    for (Window* wp = window_list; wp; wp = wp->next) {
+        Buffer* bp = find_buffer((name + std::to_string(i++)).c_str(), TRUE, 0);
+        release_window_buffer(wp);
+        wp->buffer = bp;
+        ++bp->window_count;
+    }
+    ASSERT_EQ(list_screens(FALSE, 1), TRUE);
+    // 15 + 31 + 1 + 31 = 78 fits; the third name would pass 78 and wraps.
+    EXPECT_EQ(buffer_text(find_buffer("[Screens]", FALSE, 0)),
+              "Screen         Buffers\n"
+              "------         -------\n"
+              "MAIN           " + name + "0 " + name + "1\n"
+              "               " + name + "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, RedrawingAllScreensLeavesTheCurrentScreenWhole) {
+    editor.display.typeahead_probe = [] { return 0; };
+    init_virtual_screen();
+    set_text("one\ntwo\nthree");
+    ASSERT_TRUE(create_screen("TWO", current_buffer));
+    update(TRUE);
+    redraw_all_screens();  // the terminal is cleared; the rows both screens share must come back
+    EXPECT_EQ(terminal.row(0).substr(0, 3), "one");
+    EXPECT_EQ(terminal.row(2).substr(0, 5), "three");
+    EXPECT_EQ(screen_names(), (std::vector<std::string>{"MAIN", "TWO"}));
 }
 
 }  // namespace

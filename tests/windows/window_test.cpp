@@ -42,6 +42,15 @@ TEST_F(WindowTest, TwoRowWindowCannotBeSplit) {
     EXPECT_EQ(split_current_window(FALSE, 1), TRUE);
 }
 
+TEST_F(WindowTest, SplitFailsCleanlyWithoutMemory) {
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
+    editor.text.failing_heap_requests = 0;
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(bands(), (std::vector<std::pair<int, int>>{{0, 22}}));
+    EXPECT_EQ(current_buffer->window_count, 1);
+}
+
 TEST_F(WindowTest, SplitWithDotOnRowTenMovesBothTopLines) {
     current_window->rows = 21;
     put_dot(11, 0);  // row 10 counted from 0
@@ -123,6 +132,30 @@ TEST_F(WindowTest, GrowAndShrinkRespectTheNeighbour) {
     delete_other_windows(FALSE, 1);
     EXPECT_EQ(grow_window(TRUE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "Only one window");
+}
+
+TEST_F(WindowTest, TheLastWindowGrowsAndShrinksAgainstTheOneAbove) {
+    split_current_window(FALSE, 1);  // 10 and 11 rows
+    next_window(FALSE, 1);
+    current_window->top_line = line(20);
+    ASSERT_EQ(grow_window(TRUE, 2), TRUE);
+    EXPECT_EQ(bands(), (std::vector<std::pair<int, int>>{{0, 8}, {9, 13}}));
+    EXPECT_EQ(top_number(current_window), 18);  // its text stays where it was on the terminal
+    ASSERT_EQ(shrink_window(TRUE, 3), TRUE);
+    EXPECT_EQ(bands(), (std::vector<std::pair<int, int>>{{0, 11}, {12, 10}}));
+    EXPECT_EQ(top_number(current_window), 21);
+    EXPECT_EQ(shrink_window(TRUE, 10), FALSE);
+    EXPECT_EQ(lastmesg(), "Impossible change");
+}
+
+TEST_F(WindowTest, DeletingALowerWindowGivesItsRowsToTheOneAbove) {
+    split_current_window(FALSE, 1);
+    split_current_window(FALSE, 1);  // 4, 5 and 11 rows
+    Window* top = window_list;
+    next_window(TRUE, 2);
+    ASSERT_EQ(delete_window(FALSE, 1), TRUE);
+    EXPECT_EQ(current_window, top);
+    EXPECT_EQ(bands(), (std::vector<std::pair<int, int>>{{0, 10}, {11, 11}}));
 }
 
 TEST_F(WindowTest, DeleteOtherWindowsKeepsTheTextInPlace) {
