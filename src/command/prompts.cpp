@@ -144,7 +144,8 @@ bool complete_file_name(Field& field) {
     }
     while (field.length < proposal_length && field.length < NAME_LIMIT && field.length < field.maximum)
         field.type(proposal[field.length]);
-    return matches == 1 && !field.ends_with_slash();
+    // A field cut short of the single entry names some other file: not complete.
+    return matches == 1 && field.length == proposal_length && !field.ends_with_slash();
 }
 
 bool complete(Field& field, int kind) {

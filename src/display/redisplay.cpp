@@ -372,8 +372,11 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
 
     int write_end = e;
     if (!right_nonblank && term->has_erase_eol) {
+        // Highlighted blanks must be sent in reverse video: an erase would lose them.
+        int floor = p->highlight_end < e ? p->highlight_end : e;
+        if (floor < s) floor = s;
         int t = e;
-        while (t > s && vt[t - 1] == ' ') --t;
+        while (t > floor && vt[t - 1] == ' ') --t;
         if (e - t > 3) write_end = t;
     }
 
@@ -390,22 +393,13 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
         term->put_char(static_cast<unsigned char>(vt[col]));
         pt[col] = vt[col];
     }
-    int cursor = write_end;
     if (write_end < e) {
-        // Trailing blanks: highlighted ones are sent, the rest erased in one go.
-        int col = write_end;
-        while (col < width && in_range(col, p->highlight_start, p->highlight_end)) {
-            set_reverse(true);
-            term->put_char(' ');
-            pt[col++] = ' ';
-        }
-        cursor = col;
-        if (col < width) {
-            set_reverse(false);
-            term->erase_eol();
-            std::memset(pt + col, ' ', static_cast<size_t>(width - col));
-        }
+        // Trailing blanks, none of them highlighted: erased in one go.
+        set_reverse(false);
+        term->erase_eol();
+        std::memset(pt + write_end, ' ', static_cast<size_t>(width - write_end));
     }
+    int cursor = write_end;
     if (cursor >= width)
         set_cursor_unknown();  // terminals differ on where the cursor is after the last column
     else

@@ -318,6 +318,15 @@ TEST_F(FilePromptTest, FileNamesCompleteInTheirDirectory) {
     }
 }
 
+TEST_F(FilePromptTest, CompletionCutAtItsLimitIsNotTakenAsTheFileName) {
+    settings.popwait = 0;
+    std::string name = root + "/" + std::string(150 - root.size(), 'k');
+    std::ofstream(name) << "x\n";
+    // One entry matches, but the field stops at 127 characters: not that file's name.
+    EXPECT_EQ(file_reply(cat(text_keys(root + "/kk"), {TAB, RETURN})), name.substr(0, 127));
+    EXPECT_FALSE(terminal.keys_left());
+}
+
 TEST_F(FilePromptTest, HomeAndEnvironmentExpansion) {
     struct Case {
         std::string typed;

@@ -212,6 +212,20 @@ TEST_F(DisplayTest, RegionBetweenTheHighlightMarksIsReversed) {
     for (int r = 0; r < 4; ++r) EXPECT_EQ(terminal.reverse_mask(r), std::string(80, ' ')) << r;
 }
 
+TEST_F(DisplayTest, HighlightedBlanksAtTheEndOfALineAreSentNotErased) {
+    set_text("ab          \nx");
+    update(FALSE);
+    // One character changes left of a highlight that covers only trailing blanks.
+    line(1)->text()[1] = 'Z';
+    current_window->flags |= WINDOW_EDIT;
+    current_window->mark_line[10] = current_window->mark_line[11] = line(1);
+    current_window->mark_offset[10] = 5;
+    current_window->mark_offset[11] = 12;
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), padded("aZ", ' '));
+    EXPECT_EQ(terminal.reverse_mask(0), padded("     #######", ' '));
+}
+
 TEST_F(DisplayTest, OnlyTheDifferingMiddleIsSentAndTrailingBlanksAreErased) {
     const std::string text = lettered(26);
     struct Case {
