@@ -16,7 +16,10 @@ std::string lettered(int length) {
 
 std::string numbered_lines(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += (i > 1 ? "\n" : "") + std::string("line ") + std::to_string(i);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) text += '\n';
+        text += "line " + std::to_string(i);
+    }
     return text;
 }
 
