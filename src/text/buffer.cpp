@@ -105,14 +105,18 @@ void free_buffer_storage(Buffer* bp) {
         release_line(lp);
         lp = next;
     }
-    for (Line* chain : {bp->narrow_top, bp->narrow_bottom})
-        while (chain) {
-            Line* next = chain->next;
-            release_line(chain);
-            chain = next;
-        }
+    release_narrowed_lines(bp);
     release_line(header);
     std::free(bp);
+}
+
+void release_narrowed_lines(Buffer* bp) {
+    for (Line** chain : {&bp->narrow_top, &bp->narrow_bottom})
+        while (*chain) {
+            Line* next = (*chain)->next;
+            release_line(*chain);
+            *chain = next;
+        }
 }
 
 int switch_to_buffer(Buffer* bp) {
