@@ -150,15 +150,11 @@ int read_into_buffer(const char* file_name, int flag) {
     Buffer* bp = current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
-    bp->flags &= ~(BUFFER_INVISIBLE | BUFFER_CHANGED);
+    // A new read decides afresh whether the text is whole.
+    bp->flags &= ~(BUFFER_INVISIBLE | BUFFER_CHANGED | BUFFER_TRUNCATED);
     // The lines hidden by a narrowing belong to the old text: kept, they would
     // come back around the new file's lines on widening and be saved with them.
-    for (Line** chain : {&bp->narrow_top, &bp->narrow_bottom})
-        while (*chain) {
-            Line* next = (*chain)->next;
-            std::free(*chain);
-            *chain = next;
-        }
+    release_narrowed_lines(bp);
     bp->flags &= ~BUFFER_NARROWED;
     copy_bounded(bp->file_name, name, FILE_NAME_SIZE - 1);
     run_hook(editor.command.readhook);

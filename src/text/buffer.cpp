@@ -65,6 +65,11 @@ std::string listing_line(const Buffer* bp) {
 }  // namespace
 
 Buffer* find_buffer(const char* name, int create, int flags) {
+    // Names hold 127 characters: a longer one stands for the name it is cut to,
+    // or every lookup of it would make another buffer of the same name.
+    char bounded[NAME_SIZE];
+    copy_bounded(bounded, name, NAME_SIZE - 1);
+    name = bounded;
     for (Buffer* bp = buffer_list; bp; bp = bp->next)
         if (std::strcmp(bp->name, name) == 0) return bp;
     if (!create) return nullptr;
@@ -105,14 +110,18 @@ void free_buffer_storage(Buffer* bp) {
         release_line(lp);
         lp = next;
     }
-    for (Line* chain : {bp->narrow_top, bp->narrow_bottom})
-        while (chain) {
-            Line* next = chain->next;
-            release_line(chain);
-            chain = next;
-        }
+    release_narrowed_lines(bp);
     release_line(header);
     std::free(bp);
+}
+
+void release_narrowed_lines(Buffer* bp) {
+    for (Line** chain : {&bp->narrow_top, &bp->narrow_bottom})
+        while (*chain) {
+            Line* next = (*chain)->next;
+            release_line(*chain);
+            *chain = next;
+        }
 }
 
 int switch_to_buffer(Buffer* bp) {

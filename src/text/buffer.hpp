@@ -9,6 +9,9 @@ Buffer* find_buffer(const char* name, int create, int flags);
 // Frees a buffer's lines, undo records and record, without any checks
 // (used when the editor state is reset).
 void free_buffer_storage(Buffer* bp);
+// Frees the lines a narrowing hides (narrow_top and narrow_bottom become null);
+// BUFFER_NARROWED is left to the caller.
+void release_narrowed_lines(Buffer* bp);
 
 // Makes the buffer current in the current window, running $exbhook and
 // $bufhook and reading its file first when it has not been read; TRUE.

@@ -6,6 +6,8 @@
 #include "../files/temp_dir.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "files/crypt.hpp"
+#include "files/file_commands.hpp"
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 
@@ -64,6 +66,22 @@ TEST_F(Arguments, ViewAndCryptApplyToTheFilesNamedAfterThem) {
     EXPECT_NE(z->crypt_key[0], '\0');
     EXPECT_STRNE(z->crypt_key, "secret");  // kept only in its enciphered form
     EXPECT_EQ(editor.command.restricted_mode, 1);
+}
+
+TEST_F(Arguments, AKeyOptionReadsAnEncipheredFirstFile) {
+    set_text("plain words\nsecond line");
+    current_buffer->modes |= MODE_CRYPT;
+    prepare_key_from_text(current_buffer->crypt_key, "swordfish");
+    ASSERT_EQ(write_buffer_to_file((dir / "c.txt").c_str(), "w"), TRUE);
+    current_buffer->modes &= ~MODE_CRYPT;
+    set_text("");
+    ASSERT_EQ(read_file(dir / "c.txt").find("plain"), std::string::npos);
+
+    run({"-kswordfish", dir / "c.txt"});
+    EXPECT_STREQ(current_buffer->name, "c.txt");
+    EXPECT_TRUE(current_buffer->modes & MODE_CRYPT);
+    EXPECT_EQ(buffer_text(), "plain words\nsecond line");
+    EXPECT_EQ(lastmesg(), "[Read 2 lines]");
 }
 
 TEST_F(Arguments, SameFileNameTwiceGetsAUniqueBufferName) {

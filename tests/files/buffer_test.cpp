@@ -63,6 +63,12 @@ TEST_F(BufferTest, NewBuffersGoIntoTheListInNameOrder) {
     EXPECT_EQ(find_buffer("a", TRUE, BUFFER_INVISIBLE), a);  // found: create and flags ignored
     EXPECT_EQ(a->flags, 0);
     EXPECT_EQ(find_buffer("zz", FALSE, 0), nullptr);
+
+    // A name longer than 127 characters names the buffer it is cut to.
+    std::string long_name(200, 'n');
+    Buffer* cut = find_buffer(long_name.c_str(), TRUE, 0);
+    EXPECT_EQ(std::string(cut->name), long_name.substr(0, 127));
+    EXPECT_EQ(find_buffer(long_name.c_str(), TRUE, 0), cut);
 }
 
 TEST_F(BufferTest, NextVisibleBufferCyclesAndSkipsInvisibleOnes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/loop.hpp"
+#include "editing/region.hpp"
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
 #include "files/file_io.hpp"
@@ -109,6 +110,20 @@ TEST_F(FileCommandTest, ReadMessagesAndStatus) {
     EXPECT_EQ(buffer_text(), "");
     EXPECT_STREQ(current_buffer->file_name, path("missing").c_str());
     EXPECT_FALSE(current_buffer->modes & MODE_VIEW);
+
+    // The same for a narrowing of lines that were read from a file.
+    write_file(path("f"), "a\nb\nc\nd\n");
+    ASSERT_EQ(read_into_buffer(path("f").c_str(), TRUE), TRUE);
+    put_dot(3, 0);
+    current_window->mark_line[0] = line(2);
+    current_window->mark_offset[0] = 0;
+    ASSERT_EQ(narrow_to_region(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "b");
+    write_file(path("f"), "new\n");
+    EXPECT_EQ(read_into_buffer(path("f").c_str(), TRUE), TRUE);
+    EXPECT_EQ(current_buffer->narrow_top, nullptr);
+    EXPECT_EQ(current_buffer->narrow_bottom, nullptr);
+    EXPECT_EQ(buffer_text(), "new");
 }
 
 TEST_F(FileCommandTest, AReadErrorLeavesTheBufferTruncatedAndSavingItAsks) {
@@ -136,6 +151,15 @@ TEST_F(FileCommandTest, AReadErrorLeavesTheBufferTruncatedAndSavingItAsks) {
     // A directory cannot be read at all.
     EXPECT_EQ(read_into_buffer(dir.path.c_str(), TRUE), FALSE);
     EXPECT_EQ(lastmesg(), "[I/O ERROR, Read 0 line]");
+    EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
+
+    // A later read that gets the whole file leaves the buffer whole again.
+    editor.files.failing_read_after = -1;
+    EXPECT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    EXPECT_FALSE(current_buffer->flags & BUFFER_TRUNCATED);
+    current_buffer->flags |= BUFFER_CHANGED;
+    EXPECT_EQ(save(), TRUE);  // no question asked
+    EXPECT_FALSE(terminal.keys_left());
 }
 
 TEST_F(FileCommandTest, ReadOnlyFileOpensInViewModeForAnOrdinaryUser) {
