@@ -1,6 +1,7 @@
 // The command line: options, command files and the files to edit.
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
@@ -28,6 +29,9 @@ struct ArgumentState {
     int goto_position = 1;
     bool search_wanted = false;
     Buffer* first_file = nullptr;
+
+    // The key is kept by the buffers in enciphered form; the plain copy goes.
+    ~ArgumentState() { explicit_bzero(crypt_key, sizeof crypt_key); }
 };
 
 // A decimal integer with an optional sign; reading stops at the first other character.
