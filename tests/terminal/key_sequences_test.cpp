@@ -31,6 +31,7 @@ TEST_F(KeySequenceTest, SequencesBecomeOneKeyAndEverythingElseArrivesByteByByte)
         {"mismatch at the last byte", {ESC, '[', 'x'}, {ESC, '[', 'x'}},
         {"plain bytes", {'a', 0x7F, 0xE9}, {'a', 0x7F, 0xE9}},
         {"NUL gives the three-code form", {0}, {0, 0x01, 0x20}},
+        {"NUL inside a sequence keeps that form", {ESC, 0, 'a'}, {ESC, 0, 0x01, 0x20, 'a'}},
         {"two sequences in a row", {ESC, '[', 'A', ESC, 'O', 'P'}, {0x850, 0x831}},
     };
     for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << c.what;
