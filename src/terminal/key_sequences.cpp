@@ -121,7 +121,7 @@ void read_key_sequence() {
             return;
         }
         byte = next_byte_timed();
-        if (byte == 255) return;  // time-out: the bytes so far stay separate keys
+        if (byte == TIMED_OUT) return;  // time-out: the bytes so far stay separate keys
         queue_byte(byte);
         node = n.child;
     }
