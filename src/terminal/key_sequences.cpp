@@ -21,6 +21,17 @@ int next_byte_timed() {
     return source ? source->read_byte_timed() : read_byte_timed();
 }
 
+// Queues one input byte. A NUL always takes the three-code form the key reader
+// turns into ^@, also inside a sequence: a bare 0 would make that reader take
+// the next two keys as the flags and character of an extended key.
+void queue_byte(int byte) {
+    queue_key(byte);
+    if (byte == 0) {
+        queue_key(0x01);
+        queue_key(0x20);
+    }
+}
+
 // Replaces whatever the reader queued for the current sequence by one key.
 void replace_queue(int start, KeyCode key) {
     state().key_queue_write = start;
@@ -96,15 +107,8 @@ void read_key_sequence() {
     TerminalState& s = state();
     int start = s.key_queue_write;
     int byte = next_byte();
-    queue_key(byte);
-    if (!s.sequence_start[byte & 0xFF]) {
-        if (byte == 0) {
-            // The three-code form the key reader turns into ^@.
-            queue_key(0x01);
-            queue_key(0x20);
-        }
-        return;
-    }
+    queue_byte(byte);
+    if (!s.sequence_start[byte & 0xFF]) return;
     int node = s.sequence_nodes_used > 0 ? 0 : NO_NODE;
     while (node != NO_NODE) {
         SequenceNode& n = s.sequence_pool[node];
@@ -117,8 +121,8 @@ void read_key_sequence() {
             return;
         }
         byte = next_byte_timed();
-        if (byte == 255) return;  // time-out: the bytes so far stay separate keys
-        queue_key(byte);
+        if (byte == TIMED_OUT) return;  // time-out: the bytes so far stay separate keys
+        queue_byte(byte);
         node = n.child;
     }
 }

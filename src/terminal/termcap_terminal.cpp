@@ -41,14 +41,14 @@ int tputs_sink(int c) {
 }
 
 // A size from the environment: the whole value must be a decimal number, so
-// "abc" or "24x" fall back to the description.
+// "abc" or "24x" fall back to the description. A number of 0 or less is still
+// the size asked for (and too small); an absurdly large one is taken for a
+// mistake and falls back too.
 int size_from_environment(const char* variable, const char* capability) {
     if (const char* text = std::getenv(variable)) {
         char* end = nullptr;
-        errno = 0;
         long value = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && errno == 0 && value > 0 && value < 10000)
-            return static_cast<int>(value);
+        if (end != text && *end == '\0' && value < 10000) return value < 0 ? 0 : static_cast<int>(value);
     }
     return tgetnum(capability);
 }

@@ -19,12 +19,16 @@ struct SequenceNode {
     KeyCode key = 0;
 };
 
+// What the timed read gives when nothing arrives within half a second: a value no
+// byte has, so that a typed byte 0xFF is not mistaken for a time-out and lost.
+constexpr int TIMED_OUT = -1;
+
 // Where the key-sequence reader takes its bytes from; null in the state means the tty.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual int read_byte() = 0;        // blocking
-    virtual int read_byte_timed() = 0;  // 255 when nothing arrives within half a second
+    virtual int read_byte_timed() = 0;  // TIMED_OUT when nothing arrives within half a second
 };
 
 // The saved and raw tty attributes, held as opaque bytes so that the system's

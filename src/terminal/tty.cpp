@@ -113,7 +113,7 @@ int read_byte_timed() {
         if (state().hangup_signal) hang_up();
         pollfd p{state().input_fd, POLLIN, 0};
         int ready = poll(&p, 1, 500);
-        if (ready == 0) return 255;
+        if (ready == 0) return TIMED_OUT;
         if (ready < 0) {
             int result = after_failed_read();
             if (result >= 0) return result;

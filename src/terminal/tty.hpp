@@ -18,7 +18,7 @@ int tty_close();
 // window-size change is pending. A terminal that has gone away ends the editor
 // through the hang-up path (hangup.hpp).
 int read_byte();
-// One input byte, or 255 when none arrives within half a second.
+// One input byte, or TIMED_OUT when none arrives within half a second.
 int read_byte_timed();
 // Non-zero when input is waiting: queued keys or bytes the tty holds.
 int typeahead();

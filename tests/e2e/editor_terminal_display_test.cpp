@@ -151,6 +151,19 @@ TEST_F(EditorE2E, ResizeRedrawsAtTheNewSizeWithOneWindow) {
     EXPECT_TRUE(cursor_at(0, 6)) << s->dump();
 }
 
+TEST_F(EditorE2E, SuspendingAndComingBackRedrawsTheScreen) {
+    start();
+    ASSERT_TRUE(type_until("hello", [&] { return row_is(0, "hello"); })) << s->dump();
+    // The editor leads a process group with no parent in its session, so the
+    // stop signal it sends itself is discarded and it comes back at once.
+    s->send(ctrl('x') + "d");
+    ASSERT_TRUE(s->wait_for([&] { return s->row(22) == main_mode_line(80, true) && row_is(0, "hello"); }))
+        << s->dump();
+    s->wait_quiet();
+    ASSERT_TRUE(type_until("!", [&] { return row_is(0, "hello!"); })) << s->dump();
+    EXPECT_TRUE(cursor_at(0, 6)) << s->dump();
+}
+
 TEST_F(EditorE2E, LeavingWithChangedBuffersAsksFirst) {
     start();
     ASSERT_TRUE(type_until("text", [&] { return row_is(0, "text"); })) << s->dump();

@@ -31,6 +31,8 @@ TEST_F(KeySequenceTest, SequencesBecomeOneKeyAndEverythingElseArrivesByteByByte)
         {"mismatch at the last byte", {ESC, '[', 'x'}, {ESC, '[', 'x'}},
         {"plain bytes", {'a', 0x7F, 0xE9}, {'a', 0x7F, 0xE9}},
         {"NUL gives the three-code form", {0}, {0, 0x01, 0x20}},
+        {"NUL inside a sequence keeps that form", {ESC, 0, 'a'}, {ESC, 0, 0x01, 0x20, 'a'}},
+        {"a byte 0xFF inside a sequence is a key, not a time-out", {ESC, 0xFF, 'a'}, {ESC, 0xFF, 'a'}},
         {"two sequences in a row", {ESC, '[', 'A', ESC, 'O', 'P'}, {0x850, 0x831}},
     };
     for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << c.what;

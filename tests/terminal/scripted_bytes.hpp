@@ -21,10 +21,10 @@ public:
         return b;
     }
     int read_byte_timed() override {
-        if (script_.empty()) return 255;
+        if (script_.empty()) return TIMED_OUT;
         int b = script_.front();
         script_.pop_front();
-        return b == PAUSE ? 255 : b;
+        return b == PAUSE ? TIMED_OUT : b;
     }
     bool used_up() const { return script_.empty(); }
 

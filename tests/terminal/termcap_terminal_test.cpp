@@ -34,6 +34,8 @@ tarnel-clear|clear but no motion,
 	cols#80, lines#24, clear=\E[H\E[2J,
 tarnel-weak|motion without up and no clear,
 	cols#80, lines#24, cup=\E[%i%p1%d;%p2%dH,
+tarnel-sized|loaded only with sizes of 0 or less,
+	cols#80, lines#24, clear=\E[H\E[2J,
 )";
 
 class TermcapTest : public EditorTest {
@@ -248,6 +250,9 @@ TEST_F(TermcapTest, PowerAndSizeChecks) {
         {"tarnel-motion", "abc", "100x", "", 23, 80},
         {"tarnel-clear", "4", "3", "", 3, 3},
         {"tarnel-clear", "3", nullptr, "Screen size is too small!", 0, 0},
+        // Zero and negative sizes are numbers too: too small, not the description's.
+        {"tarnel-sized", "0", nullptr, "Screen size is too small!", 0, 0},
+        {"tarnel-sized", nullptr, "-5", "Screen size is too small!", 0, 0},
         {"tarnel-clear", nullptr, "2", "Screen size is too small!", 0, 0},
         {"tarnel-no-such-terminal", nullptr, nullptr, "Unknown terminal type tarnel-no-such-terminal!", 0, 0},
         {nullptr, nullptr, nullptr, "Environment variable TERM not defined!", 0, 0},

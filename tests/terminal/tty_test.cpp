@@ -29,7 +29,7 @@ TEST_F(TtyTest, TimedReadGivesUpAfterHalfASecond) {
     EXPECT_EQ(read_byte_timed(), 'z');
     EXPECT_EQ(typeahead(), 0);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(read_byte_timed(), 255);
+    EXPECT_EQ(read_byte_timed(), TIMED_OUT);
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(450));
     queue_key('k');

@@ -6,6 +6,7 @@
 
 #include "command/command_table.hpp"
 #include "command/status.hpp"
+#include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/tty.hpp"
 
@@ -63,6 +64,9 @@ TEST_F(WindowSizeTest, SuspendClosesStopsReopensAndRedrawsEverything) {
     struct sigaction action {}, previous {};
     action.sa_handler = count_stop;
     sigaction(SIGTSTP, &action, &previous);
+    init_virtual_screen();
+    set_text("hello");
+    update(TRUE);
     int opened = terminal.opened;
     current_window->flags = WINDOW_MODE | WINDOW_EDIT;
     screen_garbled = 0;
@@ -72,6 +76,36 @@ TEST_F(WindowSizeTest, SuspendClosesStopsReopensAndRedrawsEverything) {
     EXPECT_EQ(terminal.opened, opened + 1);
     EXPECT_EQ(current_window->flags, WINDOW_HARD);
     EXPECT_EQ(screen_garbled, 1);
+    EXPECT_EQ(window_size_changed, 0);  // the same size as before
+
+    // The screen images are there again: the next update draws the text.
+    terminal.erase_eop();
+    update(TRUE);
+    EXPECT_EQ(terminal.row(0).substr(0, 5), "hello");
+}
+
+// A terminal found with another size when the editor is continued.
+struct ResizedWhileStopped : FakeTerminal {
+    int open() override {
+        set_size(30, 100);
+        return FakeTerminal::open();
+    }
+};
+
+TEST_F(WindowSizeTest, SizeChangedWhileSuspendedIsAppliedAsASizeChange) {
+    struct sigaction action {}, previous {};
+    action.sa_handler = count_stop;
+    sigaction(SIGTSTP, &action, &previous);
+    init_virtual_screen();
+    ResizedWhileStopped resized;
+    term = &resized;
+    suspend_tarnel(FALSE, 1);
+    sigaction(SIGTSTP, &previous, nullptr);
+    EXPECT_EQ(window_size_changed, 1);
+    set_text("hello");
+    update(TRUE);
+    EXPECT_EQ(resized.row(0).substr(0, 5), "hello");
+    term = &terminal;
 }
 
 }  // namespace
