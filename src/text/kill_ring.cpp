@@ -83,6 +83,9 @@ int yank(int flag, int count) {
     Line* line_before = current_window->dot_line->prev;
     int offset = current_window->dot_offset;
     int status = TRUE;
+    // Reset before the loop as well: a count of 0 inserts nothing, and a
+    // following yank-pop must not delete text an older yank left.
+    ring().last_yank_length = 0;
     for (int i = 0; i < count && status == TRUE; ++i) {
         ring().last_yank_length = 0;
         for_each_killed_char([&](int c) {

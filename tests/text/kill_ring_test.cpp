@@ -126,6 +126,21 @@ TEST_F(KillRingTest, YankPopReplacesTheYankWithOlderSlots) {
     EXPECT_EQ(buffer_text(), "three");
 }
 
+TEST_F(KillRingTest, YankPopAfterAnEmptyYankDeletesNothingTyped) {
+    set_text("xy");
+    ASSERT_EQ(kill(2), TRUE);
+    next_command();
+    ASSERT_EQ(yank(FALSE, 1), TRUE);
+    next_command();
+    ASSERT_EQ(linsert(2, 'A'), TRUE);  // typed after the yank
+    next_command();
+    ASSERT_EQ(yank(TRUE, 0), TRUE);
+    next_command();
+    EXPECT_EQ(editor.text.last_yank_length, 0);
+    ASSERT_EQ(yank_pop(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "xyAAxy");
+}
+
 TEST_F(KillRingTest, YankFlagLeavesTheDotAtTheStartOfTheText) {
     set_text("ab\ncdXY");
     ASSERT_EQ(kill(4), TRUE);  // "ab\rc"
