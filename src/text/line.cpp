@@ -319,7 +319,10 @@ int delete_chars(long count, int kill) {
             mark_changed(WINDOW_HARD);
             bool removes_break = line_break_after(lp);
             if (!join_line()) return FALSE;
-            if (kill && removes_break && !kill_append(LINE_BREAK)) return FALSE;
+            // At the end of a non-empty last line every further step would do
+            // nothing again: stop, rather than spin through a huge count.
+            if (!removes_break) return TRUE;
+            if (kill && !kill_append(LINE_BREAK)) return FALSE;
             --count;
             continue;
         }
