@@ -373,6 +373,11 @@ int join_line() {
     // remove: nothing is recorded, so undoing cannot add a break never deleted.
     if (!line_break_after(a)) return TRUE;
     bool fits = b == current_buffer->header || a->allocated - a->used >= b->used;
+    if (!fits && static_cast<int64_t>(a->used) + b->used > INT32_MAX) {
+        // Joined, the line would be longer than its 32-bit size can say.
+        message_force("%%Out of memory");
+        return FALSE;
+    }
     Line* nl = fits ? nullptr : allocate_line(a->used + b->used);
     if (!fits && !nl) return FALSE;
     editor.text.undo_char = LINE_BREAK;
