@@ -6,7 +6,6 @@
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
-#include "editing/char_class.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 
@@ -21,16 +20,8 @@ int main(int argc, char** argv) {
     init_bindings();
 
     init_virtual_screen();
-    if (!editor.command.exit_pending) {
-        init_buffers_and_screen("main");
-        // Abbreviations and variables are initialised here as well once those
-        // parts join the program (the plain-search patterns are built with the
-        // first buffer, so -s can set $search).
-        init_char_tables();
-        process_arguments(argc, argv);
-    } else {
-        editor.command.exit_status = 1;
-    }
+    if (!editor.command.exit_pending) start_up(argc, argv);
+    else editor.command.exit_status = 1;
 
     for (;;) {
         if (!editor.command.exit_pending) editor.command.exit_status = edit_loop();

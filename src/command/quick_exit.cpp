@@ -16,6 +16,9 @@ int quick_exit(int flag, int count) {
             return status;
         }
     }
+    // Restored on success too: $exithook may cancel the exit, and editing must
+    // then go on in the buffer the current window shows.
+    current_buffer = original;
     exit_tarnel(flag, count);
     return TRUE;
 }

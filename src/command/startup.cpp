@@ -3,6 +3,7 @@
 #include "command/command_table.hpp"
 #include "command/editor_state.hpp"
 #include "command/loop.hpp"
+#include "editing/char_class.hpp"
 #include "search/pattern.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
@@ -36,4 +37,15 @@ void init_buffers_and_screen(const char* name) {
     sp->current_window = sp->first_window;
     window_list = current_window = sp->first_window;
     init_plain_patterns();
+}
+
+void start_up(int argc, char** argv) {
+    init_buffers_and_screen("main");
+    // Abbreviations and variables are initialised here as well once those
+    // parts join the program (the plain-search patterns are built with the
+    // first buffer, so -s can set $search).
+    init_char_tables();
+    // Without the first buffers there is no window to show a file in: the
+    // requested exit is all that is left to do.
+    if (!editor.command.exit_pending) process_arguments(argc, argv);
 }

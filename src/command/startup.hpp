@@ -6,3 +6,6 @@
 void init_buffers_and_screen(const char* name);
 // Interprets the command line (options, @command files, file names).
 void process_arguments(int argc, char** argv);
+// The start-up after the virtual screen: the first buffers and screen, the
+// character tables, then the command line.
+void start_up(int argc, char** argv);

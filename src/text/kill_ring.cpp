@@ -83,6 +83,9 @@ int yank(int flag, int count) {
     Line* line_before = current_window->dot_line->prev;
     int offset = current_window->dot_offset;
     int status = TRUE;
+    // Reset before the loop as well: a count of 0 inserts nothing, and a
+    // following yank-pop must not delete text an older yank left.
+    ring().last_yank_length = 0;
     for (int i = 0; i < count && status == TRUE; ++i) {
         ring().last_yank_length = 0;
         for_each_killed_char([&](int c) {
@@ -104,8 +107,14 @@ int yank(int flag, int count) {
 // A negative count is taken as its absolute value.
 int cycle_ring(int flag, int count) {
     if (!flag) return TRUE;
-    if (count < 0) count = -count;
-    for (int i = 0; i < count; ++i) {
+    long steps = count < 0 ? -static_cast<long>(count) : count;
+    int filled = 0;
+    for (KillChunk* head : ring().kill_head) filled += head != nullptr;
+    if (filled == 0) return TRUE;  // every step comes back to where it began
+    // After the first step the slots visited repeat every `filled` steps, so a
+    // huge count costs no more than a small one.
+    if (steps > 0) steps = 1 + (steps - 1) % filled;
+    for (long i = 0; i < steps; ++i) {
         int start = ring().kill_slot;
         int slot = start;
         do {

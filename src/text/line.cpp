@@ -181,17 +181,27 @@ void mark_changed(int window_flags) {
 
 namespace {
 
-// Puts count bytes at the dot: copies of c, or the bytes themselves when given.
-// Undo is recorded by the callers.
+// Puts count bytes at the dot: copies of c (recorded as INSC), or the bytes
+// themselves when given (recorded as ISTR).
+//
+// The primitives record undo and mark the buffer changed only once the line
+// they need has been had: a record of a change that never happened would have
+// undo delete text that was never inserted, or add a break never removed.
 int insert_at_dot(int count, int c, const char* bytes) {
     Line* lp = current_window->dot_line;
     auto fill = [&](char* at) {
         if (bytes) std::memcpy(at, bytes, count);
         else std::memset(at, c, count);
     };
+    auto record = [&] {
+        if (!bytes) editor.text.undo_char = c;
+        record_undo(bytes ? UNDO_ISTR : UNDO_INSC, count, c);
+        mark_changed(WINDOW_EDIT);
+    };
     if (lp == current_buffer->header) {
         Line* nl = allocate_line(rounded_capacity(count));
         if (!nl) return FALSE;
+        record();
         nl->used = count;
         fill(nl->text());
         link_line_before(current_buffer, lp, nl);
@@ -205,6 +215,9 @@ int insert_at_dot(int count, int c, const char* bytes) {
     if (lp->used + count > lp->allocated) {
         target = allocate_line(rounded_capacity(lp->used + count));
         if (!target) return FALSE;
+    }
+    record();
+    if (target != lp) {
         target->used = lp->used + count;
         std::memcpy(target->text(), lp->text(), o);
         std::memcpy(target->text() + o + count, lp->text() + o, lp->used - o);
@@ -256,9 +269,6 @@ int linsert(int count, int c) {
     if (count == 0) return TRUE;
     if (count < 0) return FALSE;
     if (!dot_is_insertable(count)) return FALSE;
-    editor.text.undo_char = c;
-    record_undo(UNDO_INSC, count, c);
-    mark_changed(WINDOW_EDIT);
     return insert_at_dot(count, c, nullptr);
 }
 
@@ -266,21 +276,18 @@ int insert_bytes(const char* bytes, int count) {
     if (in_view_mode()) return refuse_in_view_mode();
     if (count <= 0) return count == 0 ? TRUE : FALSE;
     if (!dot_is_insertable(count)) return FALSE;
-    record_undo(UNDO_ISTR, count, 0);
-    mark_changed(WINDOW_EDIT);
     return insert_at_dot(count, 0, bytes);
 }
 
 int insert_newline() {
     if (in_view_mode()) return refuse_in_view_mode();
-    editor.text.undo_char = LINE_BREAK;
-    record_undo(UNDO_INSC, 1, LINE_BREAK);
-    mark_changed(WINDOW_HARD);
-
     Line* lp = current_window->dot_line;
     int o = current_window->dot_offset;
     Line* nl = allocate_line(o);
     if (!nl) return FALSE;
+    editor.text.undo_char = LINE_BREAK;
+    record_undo(UNDO_INSC, 1, LINE_BREAK);
+    mark_changed(WINDOW_HARD);
     std::memcpy(nl->text(), lp->text(), o);
     std::memmove(lp->text(), lp->text() + o, lp->used - o);
     lp->used -= o;
@@ -312,7 +319,10 @@ int delete_chars(long count, int kill) {
             mark_changed(WINDOW_HARD);
             bool removes_break = line_break_after(lp);
             if (!join_line()) return FALSE;
-            if (kill && removes_break && !kill_append(LINE_BREAK)) return FALSE;
+            // At the end of a non-empty last line every further step would do
+            // nothing again: stop, rather than spin through a huge count.
+            if (!removes_break) return TRUE;
+            if (kill && !kill_append(LINE_BREAK)) return FALSE;
             --count;
             continue;
         }
@@ -362,6 +372,14 @@ int join_line() {
     // After a non-empty last line (and at the end) there is no line break to
     // remove: nothing is recorded, so undoing cannot add a break never deleted.
     if (!line_break_after(a)) return TRUE;
+    bool fits = b == current_buffer->header || a->allocated - a->used >= b->used;
+    if (!fits && static_cast<int64_t>(a->used) + b->used > INT32_MAX) {
+        // Joined, the line would be longer than its 32-bit size can say.
+        message_force("%%Out of memory");
+        return FALSE;
+    }
+    Line* nl = fits ? nullptr : allocate_line(a->used + b->used);
+    if (!fits && !nl) return FALSE;
     editor.text.undo_char = LINE_BREAK;
     // The break lies at the end of the line, wherever on it the dot is: record
     // it there, so that undoing puts it back in its place.
@@ -374,7 +392,7 @@ int join_line() {
         return TRUE;
     }
     int a_used = a->used;
-    if (a->allocated - a->used >= b->used) {
+    if (fits) {
         std::memcpy(a->text() + a->used, b->text(), b->used);
         for_each_window([&](Window* wp) {
             if (wp->top_line == b) wp->top_line = a;
@@ -387,8 +405,6 @@ int join_line() {
         release_line(b);
         return TRUE;
     }
-    Line* nl = allocate_line(a->used + b->used);
-    if (!nl) return FALSE;
     std::memcpy(nl->text(), a->text(), a->used);
     std::memcpy(nl->text() + a->used, b->text(), b->used);
     replace_line(current_buffer, a, nl);
@@ -410,7 +426,9 @@ int join_line() {
 int insert_text(const char* text) {
     if (!text || !*text) return TRUE;
     if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
+    UndoRecord* before = current_buffer->undo_list;
     record_undo(UNDO_ISTR, static_cast<int>(std::strlen(text)), 0);
+    UndoRecord* record = current_buffer->undo_list != before ? current_buffer->undo_list : nullptr;
     int saved = undo_suspended;
     undo_suspended = 1;
     int status = TRUE;
@@ -419,11 +437,15 @@ int insert_text(const char* text) {
     for (const char* p = text; *p;) {
         size_t run = std::strcspn(p, line_break);
         status = run ? insert_bytes(p, static_cast<int>(run)) : insert_newline();
-        p += run ? run : 1;
         if (status != TRUE) {
             message_write("%%Can not insert string");
+            // The record must cover only what went in, or undoing it would
+            // delete the text after it. It is still the newest unless the
+            // allocator gave it up, which leaves the list empty.
+            if (record && current_buffer->undo_list == record) record->char_count = static_cast<int>(p - text);
             break;
         }
+        p += run ? run : 1;
     }
     undo_suspended = saved;
     return status;

@@ -28,8 +28,10 @@ TEST_F(QuickExit, SavesEveryChangedVisibleBufferThenExits) {
     changed_buffer("two", dir / "two.txt", "second");
     Buffer* hidden = changed_buffer("[hidden]", dir / "hidden.txt", "no");
     hidden->flags |= BUFFER_INVISIBLE;
+    Buffer* original = current_buffer;
 
     EXPECT_EQ(quick_exit(0, 1), TRUE);
+    EXPECT_EQ(current_buffer, original);  // the exit hook may yet cancel the exit
     EXPECT_EQ(read_file(dir / "one.txt"), "first\n");
     EXPECT_EQ(read_file(dir / "two.txt"), "second\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "hidden.txt"));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/editor_state.hpp"
+#include "command/bindings.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "editor_fixture.hpp"
@@ -46,6 +47,18 @@ TEST_F(StartUp, BufferThatCannotBeMadeRequestsExit) {
     EXPECT_EQ(editor.command.exit_pending, 1);
     EXPECT_EQ(editor.command.exit_status, 1);
     EXPECT_TRUE(settings.gflags & GLOBAL_FLAG_EXIT);
+}
+
+TEST_F(StartUp, FailedFirstBufferLeavesTheFileArgumentsAlone) {
+    reset_editor(terminal);
+    init_bindings();
+    editor.text.failing_heap_requests = 1;  // "main" cannot be made
+    std::string program = "tarnel", file = "some-file.txt";
+    char* argv[] = {program.data(), file.data(), nullptr};
+    start_up(2, argv);
+    EXPECT_EQ(editor.command.exit_pending, 1);
+    EXPECT_EQ(editor.command.exit_status, 1);
+    EXPECT_EQ(find_buffer("some-file.txt", FALSE, 0), nullptr);
 }
 
 }  // namespace

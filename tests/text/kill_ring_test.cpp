@@ -1,5 +1,6 @@
 #include "text/kill_ring.hpp"
 
+#include <climits>
 #include <string>
 
 #include "editor_fixture.hpp"
@@ -126,6 +127,21 @@ TEST_F(KillRingTest, YankPopReplacesTheYankWithOlderSlots) {
     EXPECT_EQ(buffer_text(), "three");
 }
 
+TEST_F(KillRingTest, YankPopAfterAnEmptyYankDeletesNothingTyped) {
+    set_text("xy");
+    ASSERT_EQ(kill(2), TRUE);
+    next_command();
+    ASSERT_EQ(yank(FALSE, 1), TRUE);
+    next_command();
+    ASSERT_EQ(linsert(2, 'A'), TRUE);  // typed after the yank
+    next_command();
+    ASSERT_EQ(yank(TRUE, 0), TRUE);
+    next_command();
+    EXPECT_EQ(editor.text.last_yank_length, 0);
+    ASSERT_EQ(yank_pop(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "xyAAxy");
+}
+
 TEST_F(KillRingTest, YankFlagLeavesTheDotAtTheStartOfTheText) {
     set_text("ab\ncdXY");
     ASSERT_EQ(kill(4), TRUE);  // "ab\rc"
@@ -149,6 +165,24 @@ TEST_F(KillRingTest, CycleRingWithOneSlotAndNegativeCounts) {
     EXPECT_EQ(cycle_ring(TRUE, -3), TRUE);
     EXPECT_EQ(editor.text.kill_slot, slot);
     EXPECT_EQ(cycle_ring(FALSE, 1), TRUE);
+}
+
+TEST_F(KillRingTest, CycleRingTakesHugeCountsAsTheirStepsRoundTheFilledSlots) {
+    set_text("abcdef");
+    int slots[3];
+    for (int& slot : slots) {
+        ASSERT_EQ(kill(1), TRUE);
+        next_command();
+        next_command();
+        slot = editor.text.kill_slot;
+    }
+    kill_start_new();  // the current slot is empty: the first step finds the newest kill
+    EXPECT_EQ(cycle_ring(TRUE, 1), TRUE);
+    EXPECT_EQ(editor.text.kill_slot, slots[2]);
+    EXPECT_EQ(cycle_ring(TRUE, INT_MIN), TRUE);  // 2^31 steps, 2 modulo the 3 filled slots
+    EXPECT_EQ(editor.text.kill_slot, slots[0]);
+    EXPECT_EQ(cycle_ring(TRUE, 7), TRUE);
+    EXPECT_EQ(editor.text.kill_slot, slots[2]);
 }
 
 TEST_F(KillRingTest, DeleteKillRingEmptiesEverySlot) {

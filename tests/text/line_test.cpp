@@ -1,5 +1,6 @@
 #include "text/line.hpp"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "text/line_number.hpp"
@@ -159,6 +160,25 @@ TEST_F(LineTest, AnInsertionTooLongForALineIsRefused) {
     EXPECT_EQ(lastmesg(), "%%Out of memory");
     EXPECT_EQ(buffer_text(), "ab");
     EXPECT_EQ(current_buffer->undo_count, 0);  // nothing for undo to take away
+}
+
+TEST_F(LineTest, AJoinTooLongForALineIsRefused) {
+    set_text("ab");
+    // Two lines that claim 2^30 bytes each; their text is never touched.
+    for (int i = 0; i < 2; ++i) {
+        auto* lp = static_cast<Line*>(std::malloc(sizeof(Line)));
+        lp->allocated = lp->used = 1 << 30;
+        link_line_before(current_buffer, current_buffer->header, lp);
+    }
+    put_dot(2, 1 << 30);
+    current_buffer->last_use = 1;
+    record_undo(UNDO_CMND, 0, 0);
+    EXPECT_EQ(join_line(), FALSE);
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(line(3)->used, 1 << 30);
+    // Refused outright: no wrapped size sent to the heap to fail there, after
+    // the allocator had given up the undo history to make room for it.
+    EXPECT_EQ(current_buffer->undo_count, 1);
 }
 
 TEST_F(LineTest, SplitAtStartKeepsTheDotOnTheSameLineObject) {

@@ -1,5 +1,6 @@
 #include "text/undo.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "text/line.hpp"
 
 namespace {
+
+using Pos = std::pair<int, int>;
 
 class UndoTest : public EditorTest {
 protected:
@@ -141,6 +144,45 @@ TEST_F(UndoTest, AFailingReplayStillRemovesItsRecord) {
     EXPECT_EQ(undo(FALSE, 1), FALSE);
     EXPECT_EQ(current_buffer->undo_count, before - 1);
     EXPECT_EQ(buffer_text(), "xab");
+}
+
+// A primitive whose line cannot be had changes nothing, so it must leave no
+// record: undo would otherwise delete text never inserted or add a break never removed.
+TEST_F(UndoTest, AChangeWhoseStorageCannotBeHadLeavesNothingToUndo) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Pos dot;
+        bool spare_room;  // the dot line has room, so only a later step needs a new line
+        std::function<int()> op;
+        const char* text_after;  // what went in before the failure
+    };
+    const Case cases[] = {
+        {"linsert into a full line", "ab", {1, 1}, false, [] { return linsert(3, 'x'); }, "ab"},
+        {"linsert at the end", "ab", {2, 0}, false, [] { return linsert(1, 'x'); }, "ab"},
+        {"insert_newline", "ab", {1, 1}, false, [] { return insert_newline(); }, "ab"},
+        {"join_line into a full line", "ab\ncd", {1, 2}, false, [] { return join_line(); }, "ab\ncd"},
+        {"insert_text stopping at a break", "xy", {1, 1}, true, [] { return insert_text("ab\rcd"); }, "xabyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(c.text);
+        std::string before = c.text;
+        if (c.spare_room) {
+            put_dot(1, 2);
+            ASSERT_EQ(linsert(1, 'z'), TRUE);
+            before = buffer_text();
+        }
+        put_dot(c.dot.first, c.dot.second);
+        discard_undo(current_buffer);
+        current_buffer->last_use = 0;  // no undo history to give up for the line
+        editor.text.failing_heap_requests = 1;
+        EXPECT_EQ(c.op(), FALSE);
+        editor.text.failing_heap_requests = 0;
+        EXPECT_EQ(buffer_text(), c.text_after);
+        EXPECT_EQ(undo_key(), TRUE);
+        EXPECT_EQ(buffer_text(), before);
+    }
 }
 
 TEST_F(UndoTest, DeleteUndosEmptiesTheList) {
