@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command/editor_state.hpp"
+#include "command/startup.hpp"
 #include "command/keys.hpp"
 #include "fake_terminal.hpp"
 #include "search/match.hpp"
@@ -25,7 +26,6 @@
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 #include "text/undo.hpp"
-#include "windows/screen.hpp"
 
 namespace {
 
@@ -130,10 +130,8 @@ void type_reply(FakeTerminal& terminal, const char* text) {
 int main() {
     FakeTerminal terminal{24, 80};
     reset_editor(terminal);
-    Buffer* bp = find_buffer("main", TRUE, 0);
-    Screen* sp = create_screen("MAIN", bp);
-    current_buffer = bp;
-    window_list = current_window = sp->first_window;
+    init_buffers_and_screen("main");
+    Buffer* bp = current_buffer;
     init_plain_patterns();
 
     char file_name[] = "/tmp/tarnel_search_bench_XXXXXX";

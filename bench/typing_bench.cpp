@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "command/editor_state.hpp"
+#include "command/startup.hpp"
 #include "editing/char_line.hpp"
 #include "editing/motion.hpp"
 #include "fake_terminal.hpp"
@@ -16,7 +17,6 @@
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 #include "text/undo.hpp"
-#include "windows/screen.hpp"
 
 namespace {
 
@@ -108,10 +108,8 @@ struct KeyFigure {
 int main() {
     FakeTerminal terminal{24, 80};
     reset_editor(terminal);
-    Buffer* bp = find_buffer("main", TRUE, 0);
-    Screen* sp = create_screen("MAIN", bp);
-    current_buffer = bp;
-    window_list = current_window = sp->first_window;
+    init_buffers_and_screen("main");
+    Buffer* bp = current_buffer;
     build_buffer();
 
     double top = 1e30, bottom = 1e30;
