@@ -47,7 +47,9 @@ bool compile_literal(const char*& p, PatternElement& e) {
                 break;
             }
         }
-        if (c == '\\') {
+        // The first character was already unescaped by the caller: a backslash
+        // there is a literal one (\\ in the pattern).
+        if (c == '\\' && !first) {
             search().pattern_is_magic = 1;
             if (p[1] == '\0') {
                 run += '\\';

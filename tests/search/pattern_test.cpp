@@ -58,6 +58,10 @@ TEST_F(PatternTest, CompiledForms) {
         {"ab\\", "SKIP:ab\\", "SKIP:\\ba"},
         {"[ab]+c", "CLASS+ CHAR:c", "CHAR:c CLASS+"},
         {"\\)x", "SKIP:)x", "SKIP:x)"},
+        // An escaped backslash is a literal backslash, also at the start of a run.
+        {"\\\\n", "SKIP:\\n", "SKIP:n\\"},
+        {"\\\\*", "CHAR*:\\", "CHAR*:\\"},
+        {"\\\\(", "SKIP:\\(", "SKIP:(\\"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(compile(c.pattern), TRUE) << c.pattern;
