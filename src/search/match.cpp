@@ -31,23 +31,6 @@ inline int char_under(const Position& pos, const Line* head) {
     return pos.offset == pos.line->used ? LINE_BREAK : static_cast<unsigned char>(pos.line->text()[pos.offset]);
 }
 
-// Gives back the character a closure took: the inverse of next_char in d, also
-// from the header, which a match in d reaches only from the buffer's far end.
-void step_back(Position& pos, int d) {
-    Line* head = header();
-    if (pos.line == head) {
-        if (d == FORWARD) {
-            pos.line = head->prev;
-            pos.offset = pos.line->used;
-        } else {
-            pos.line = head->next;
-            pos.offset = 0;
-        }
-        return;
-    }
-    next_char(pos, !d);
-}
-
 // The Horspool loop over the character view. Moves pos by k, then by the skip of
 // the character under pos, until that skip is 0; false when the buffer runs out.
 bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
@@ -142,10 +125,13 @@ int char_equal(int a, int b) {
     return fold(a) == fold(b);
 }
 
+// The header position is the end of the buffer, just after the last line's
+// break: backward from it comes that break, and nothing precedes the first line
+// (reading a break there would put a match's start on the end of the buffer).
 int next_char(Position& pos, int direction) {
     Line* head = header();
-    if (pos.line == head) return -1;
     if (direction == FORWARD) {
+        if (pos.line == head) return -1;
         if (pos.offset == pos.line->used) {
             pos.line = pos.line->next;
             pos.offset = 0;
@@ -154,6 +140,7 @@ int next_char(Position& pos, int direction) {
         return static_cast<unsigned char>(pos.line->text()[pos.offset++]);
     }
     if (pos.offset == 0) {
+        if (pos.line->prev == head) return -1;
         pos.line = pos.line->prev;
         pos.offset = pos.line->used;
         return LINE_BREAK;
@@ -302,7 +289,7 @@ int match_here(PatternElement* elements, int direction, Position& pos) {
                 }
                 s.match_length = before;
                 if (count == minimum) return fail();
-                step_back(p, direction);
+                next_char(p, !direction);  // give back the last character taken
                 --count;
                 --s.match_length;
             }
@@ -367,15 +354,10 @@ int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end,
     const bool compiled = pattern == s.compiled_pattern || pattern == s.compiled_reverse;
     Line* head = header();
     Position pos = dot_position();
-    if (d == REVERSE && pos.line == head) {
-        // From the end of the buffer a backward search starts at the end of the
-        // last line: the header position reads nothing going backward.
-        if (head->prev == head) return FALSE;
-        pos.line = head->prev;
-        pos.offset = pos.line->used;
-    }
+    // Forward, the header is the end; backward it reads the last line's break.
+    auto at_end = [&] { return (d == FORWARD && pos.line == head) || at_boundary(pos.line, pos.offset, d); };
     long n = count;
-    while (pos.line != head && !at_boundary(pos.line, pos.offset, d)) {
+    while (!at_end()) {
         Position start = pos;
         s.match_length = 0;
         if (table) {
@@ -401,7 +383,7 @@ int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end,
         } else if (table) {
             pos = start;
         }
-        if (pos.line == head || at_boundary(pos.line, pos.offset, d)) break;
+        if (at_end()) break;
         next_char(pos, d);
     }
     return FALSE;

@@ -27,7 +27,7 @@ int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end,
 // Equal characters; case-blind unless the current buffer is in EXACT mode.
 int char_equal(int a, int b);
 // The character in the direction, stepping the position over it; -1 where none
-// exists (forward from the header, backward from the header).
+// exists (forward from the header, backward from the start of the first line).
 int next_char(Position& pos, int direction);
 // Whether the position is the last one of the buffer in the direction.
 bool at_boundary(Line* line, int32_t offset, int direction);

@@ -151,11 +151,36 @@ TEST_F(MatchTest, ClosureStopsAtTheEndOfTheBuffer) {
     ASSERT_EQ(scan_for_match(forward_array(), FORWARD, 1, 1), TRUE);
     EXPECT_EQ(match(), "cd\r");
     EXPECT_EQ(current_window->dot_line, current_buffer->header);
-    // Backward, the closure stops at the start of the buffer.
+    // Backward, the closure stops at the start of the buffer: no line break
+    // precedes the first line.
     use_pattern("[^x]*b", true);
     put_dot(2, 2);
     ASSERT_EQ(scan_for_match(reverse_array(), REVERSE, 0, 1), TRUE);
-    EXPECT_EQ(match(), "\rab");
+    EXPECT_EQ(match(), "ab");
+    EXPECT_EQ(dot(), std::make_pair(1, 0));
+    use_pattern("\ra", false);
+    EXPECT_EQ(scan_for_match(reverse_array(), REVERSE, 0, 1), FALSE);
+}
+
+// From the end of the buffer a backward search reads the last line's break first.
+TEST_F(MatchTest, BackwardScanFromTheEndOfTheBuffer) {
+    const ScanCase cases[] = {
+        {"abc\nabc", "c\r", false, false, "c\r"},
+        {"abc\nabc", "c[\r]", true, false, "c\r"},
+        {"abc\nabc", "c\r*", true, false, "c\r"},
+        {"abc\nabc", "c", false, false, "c"},
+        {"abc\nabc", "\r", false, false, "\r"},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        set_text(c.text);
+        use_pattern(c.pattern, c.magic);
+        current_window->dot_line = current_buffer->header;
+        current_window->dot_offset = 0;
+        ASSERT_EQ(scan_for_match(reverse_array(), REVERSE, 0, 1), TRUE);
+        EXPECT_EQ(match(), c.found);
+        EXPECT_EQ(dot(), std::make_pair(2, 2 + (c.found[0] == '\r')));
+    }
 }
 
 TEST_F(MatchTest, NothingIsFoundFromTheEndOfTheBuffer) {
@@ -177,6 +202,12 @@ TEST_F(MatchTest, CharacterViewStepsOverLineBreaks) {
     EXPECT_EQ(next_char(pos, FORWARD), '\r');
     EXPECT_EQ(pos.line, current_buffer->header);
     EXPECT_EQ(next_char(pos, FORWARD), -1);
+    EXPECT_EQ(next_char(pos, REVERSE), '\r');  // from the end comes the last line's break
+    EXPECT_EQ(pos.line, line(2));
+    EXPECT_EQ(pos.offset, 1);
+    pos = Position{line(1), 0};
+    EXPECT_EQ(next_char(pos, REVERSE), -1);  // nothing precedes the first line
+    EXPECT_EQ(pos.line, line(1));
     EXPECT_TRUE(at_boundary(line(2), 1, FORWARD));
     EXPECT_TRUE(at_boundary(line(1), 0, REVERSE));
     EXPECT_FALSE(at_boundary(line(1), 2, FORWARD));
