@@ -183,8 +183,10 @@ int compile_pattern() {
         bool made = true;  // an element was added (a closure modifies the previous one)
         if (c == '[') {
             s.pattern_is_magic = 1;
-            if (!compile_class(p, e)) result = FALSE;
-            ++p;
+            if (compile_class(p, e))
+                ++p;  // over the closing ']'; a failed class may have left p on the NUL
+            else
+                result = FALSE;
             closure_allowed = true;
         } else if (c == '^' && count == 0) {
             e.kind = PAT_BOL;
