@@ -112,6 +112,10 @@ TEST_F(PatternTest, CompileErrorsLeaveNothingCompiled) {
         EXPECT_EQ(editor.search.compiled_reverse[0].kind, PAT_END);
         EXPECT_EQ(editor.search.group_count, 0);
     }
+    editor.text.failing_heap_requests = 1;  // the class set
+    EXPECT_EQ(compile("a[bc]"), FALSE);
+    EXPECT_EQ(lastmesg(), "%Out of memory");
+    EXPECT_EQ(editor.search.compiled_pattern[0].kind, PAT_END);
 }
 
 TEST_F(PatternTest, SettingThePatternDiscardsTheCompiledOne) {
