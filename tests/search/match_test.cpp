@@ -183,6 +183,14 @@ TEST_F(MatchTest, BackwardScanFromTheEndOfTheBuffer) {
     }
 }
 
+TEST_F(MatchTest, NoMemoryForTheMatchTextAborts) {
+    set_text("xx abc");
+    use_pattern("abc", false);
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EQ(scan_for_match(forward_array(), FORWARD, 1, 1), ABORT);
+    EXPECT_EQ(lastmesg(), "%Out of memory");
+}
+
 TEST_F(MatchTest, NothingIsFoundFromTheEndOfTheBuffer) {
     set_text("abc");
     use_pattern("c", false);
