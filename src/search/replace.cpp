@@ -10,6 +10,7 @@
 #include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/redisplay.hpp"
+#include "text/allocator.hpp"
 #include "search/match.hpp"
 #include "search/search_commands.hpp"
 #include "text/line.hpp"
@@ -162,7 +163,7 @@ int replace_matches(bool query, int flag, int count) {
                 put_dot_position(undo_position);
                 have_undo = false;
                 move_dot_back(s.last_inserted_length);
-                status = delete_and_insert(s.last_inserted_length, s.undo_text, FALSE);
+                status = delete_and_insert(s.last_inserted_length, s.undo_text, FALSE, s.undo_length);
                 if (status != TRUE) return status;
                 --replaced;
                 move_dot_back(s.undo_length);
@@ -185,7 +186,13 @@ int replace_matches(bool query, int flag, int count) {
             if (key == '!') {
                 asking = false;
             } else {
-                char* copy = duplicate_text(s.match_text ? s.match_text : "");
+                // Byte for byte: the removed text may hold NULs.
+                size_t removed = s.match_text ? static_cast<size_t>(s.match_length) : 0;
+                auto* copy = static_cast<char*>(allocate(removed + 1));
+                if (copy) {
+                    if (removed) std::memcpy(copy, s.match_text, removed);
+                    copy[removed] = '\0';
+                }
                 if (!copy) {
                     message_write("%%Out of memory");
                     return ABORT;
@@ -263,7 +270,7 @@ void free_compiled_replacement() {
     s.undo_text = nullptr;
 }
 
-int delete_and_insert(long count, const char* text, int use_magic) {
+int delete_and_insert(long count, const char* text, int use_magic, long length) {
     SearchState& s = search();
     s.last_inserted_length = 0;
     int status = delete_chars(count, FALSE);
@@ -272,8 +279,9 @@ int delete_and_insert(long count, const char* text, int use_magic) {
         return status;
     }
     if (!use_magic || !magic_mode()) {
-        status = insert_text(text);
-        s.last_inserted_length = static_cast<long>(std::strlen(text));
+        size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+        status = insert_text_bytes(text, n);
+        s.last_inserted_length = static_cast<long>(n);
         return status;
     }
     status = TRUE;

@@ -9,5 +9,6 @@ int query_replace_string(int flag, int count);
 int compile_replacement();
 void free_compiled_replacement();
 // Deletes count characters at dot (not into the kill ring) and inserts the
-// replacement: the compiled one when use_magic is set in a MAGIC buffer, else text.
-int delete_and_insert(long count, const char* text, int use_magic);
+// replacement: the compiled one when use_magic is set in a MAGIC buffer, else text
+// (length bytes of it when length is given: a text taken from the buffer may hold NULs).
+int delete_and_insert(long count, const char* text, int use_magic, long length = -1);

@@ -423,19 +423,22 @@ int join_line() {
     return TRUE;
 }
 
-int insert_text(const char* text) {
-    if (!text || !*text) return TRUE;
+int insert_text(const char* text) { return text ? insert_text_bytes(text, std::strlen(text)) : TRUE; }
+
+int insert_text_bytes(const char* text, size_t length) {
+    if (length == 0) return TRUE;
     if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
     UndoRecord* before = current_buffer->undo_list;
-    record_undo(UNDO_ISTR, static_cast<int>(std::strlen(text)), 0);
+    record_undo(UNDO_ISTR, static_cast<int>(length), 0);
     UndoRecord* record = current_buffer->undo_list != before ? current_buffer->undo_list : nullptr;
     int saved = undo_suspended;
     undo_suspended = 1;
     int status = TRUE;
     // Whole runs between line breaks go in at once: one move of the line's tail each.
-    const char line_break[] = {LINE_BREAK, '\0'};
-    for (const char* p = text; *p;) {
-        size_t run = std::strcspn(p, line_break);
+    const char* end = text + length;
+    for (const char* p = text; p < end;) {
+        const void* found = std::memchr(p, LINE_BREAK, static_cast<size_t>(end - p));
+        size_t run = static_cast<size_t>((found ? static_cast<const char*>(found) : end) - p);
         status = run ? insert_bytes(p, static_cast<int>(run)) : insert_newline();
         if (status != TRUE) {
             message_write("%%Can not insert string");

@@ -1,5 +1,6 @@
 // The line editing primitives: every change to a buffer's text goes through these.
 #pragma once
+#include <cstddef>
 
 struct Buffer;
 struct Line;
@@ -23,6 +24,8 @@ int insert_newline();
 int delete_chars(long count, int kill);
 int join_line();
 int insert_text(const char* text);
+// insert_text for length bytes that may hold NULs (a text taken from the buffer).
+int insert_text_bytes(const char* text, size_t length);
 int overwrite_char(int c);
 int overwrite_text(const char* text);
 int append_line(Buffer* bp, const char* text);

@@ -155,6 +155,15 @@ TEST_F(ReplaceTest, UndoLastBringsTheMatchBackAndAsksAgain) {
     terminal.push_text("n");
     EXPECT_EQ(query_replace_string(TRUE, 1), TRUE);
     EXPECT_EQ(lastmesg(), "0 substitutions");
+    // The undone text comes back byte for byte, a NUL and a line break included.
+    std::string text("a\0b\ncaxb", 9);
+    set_text(text);
+    current_buffer->modes = MODE_MAGIC;
+    type("a.b\r?\x1b" "Z\x1b");
+    terminal.push_text("yunn");
+    EXPECT_EQ(query_replace_string(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), text);
+    EXPECT_EQ(lastmesg(), "0 substitutions");
 }
 
 TEST_F(ReplaceTest, EachQueriedReplacementIsOneUndoStep) {
