@@ -92,6 +92,20 @@ TEST_F(BindingsE2E, TheAbortKeyMovesWithItsBinding) {
     EXPECT_TRUE(row_is(0, "")) << s->dump();
 }
 
+TEST_F(BindingsE2E, AnotherMetaPrefixKeyAlsoEndsCompletion) {
+    start();
+    type_lines({"one two three"});
+    expect_message(meta("k") + "meta-p ", ": bind-to-key meta-prefix");
+    expect_message(ctrl('t'), ": bind-to-key meta-prefix ^T");
+
+    // ^T now prefixes like ESC, and ESC still does.
+    ASSERT_TRUE(type_until(ctrl('t') + "b", [&] { return cursor_at(0, 8); })) << s->dump();
+    ASSERT_TRUE(type_until(meta("b"), [&] { return cursor_at(0, 4); })) << s->dump();
+    // In a name prompt it completes, as ESC did before.
+    ASSERT_TRUE(type_until(meta("x") + "end-of-l" + ctrl('t'), [&] { return cursor_at(0, 13); })) << s->dump();
+    EXPECT_TRUE(row_is(0, "one two three")) << s->dump();
+}
+
 TEST_F(BindingsE2E, DescribeBindingsListsEveryCommandWithItsKeys) {
     start();
     s->send(meta("x") + "describe-bindings\r");
@@ -326,8 +340,11 @@ TEST_F(BindingsE2E, RedrawCommandsReframeAndRepaint) {
         << s->dump();
     const std::vector<std::string> window_rows = rows(0, 22);
 
-    // update-screen is quiet when nothing changed.
-    type(meta("x") + "update-screen\r");
+    // update-screen is quiet when nothing changed; the name typed stays on the
+    // message line until clear-message-line.
+    expect_message(meta("x") + "update-screen\r", ": update-screen");
+    EXPECT_EQ(rows(0, 22), window_rows) << s->dump();
+    expect_message(meta("x") + "clear-message-line\r", "");
     EXPECT_EQ(rows(0, 22), window_rows) << s->dump();
 
     // A message holding a line feed scrolls the terminal; ^L paints it all again.
