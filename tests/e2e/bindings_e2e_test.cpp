@@ -70,6 +70,7 @@ TEST_F(BindingsE2E, BindToKeyThenUnbindIt) {
     ASSERT_TRUE(type_until(meta(">"), [&] { return cursor_at(3, 0); })) << s->dump();
     expect_message(meta(ctrl('k')) + ctrl('x') + "q", ": unbind-key ^XQ");
     expect_message(ctrl('x') + "q", "[Key not bound]");
+    EXPECT_TRUE(cursor_at(3, 0)) << s->dump();
     expect_message(meta(ctrl('k')) + ctrl('x') + "q", "[Key not bound]");
 
     expect_message(meta("k") + "no-such-thing\r", "[No such function]");
