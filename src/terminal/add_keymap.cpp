@@ -52,13 +52,17 @@ int add_keymap(int, int) {
         return FALSE;
     }
     // The name is typed straight after the echoed sequence, which a prompt would
-    // erase; the line editor's own echo shows it, so it is not echoed twice.
+    // erase. The line editor clears the line when the name ends, so the key it
+    // became is echoed afterwards.
     char name[NAME_SIZE];
     if (read_string(name, NAME_SIZE, KEY_CTRL | 'M') != TRUE) {
         term->beep();
         return FALSE;
     }
     KeyCode key = text_to_key(name);
+    char text[16];
+    key_to_text(key, text);
+    command_echo(text);
     term->flush();
     return add_sequence(sequence, key);
 }

@@ -26,6 +26,8 @@ TEST_F(KeymapTest, AddKeymapReadsTheSequenceAndTheKeyName) {
     terminal.push_text("\x1b[Z\rFNZ\r");
     EXPECT_EQ(add_keymap(FALSE, 1), TRUE);
     EXPECT_EQ(keys_of({0x1B, '[', 'Z'}), std::vector<KeyCode>{0x85A});
+    // The name, ending, clears the line; the key it became is shown after that.
+    EXPECT_EQ(terminal.row(23).substr(0, 4), "FNZ ");
 
     // The quote key makes a Return part of the sequence.
     terminal.push_text("\x1b\x11\r\rFNA\r");
