@@ -104,6 +104,16 @@ TEST_F(TextCommandsE2E, PagesLinesAndTheBufferEnds) {
         << s->dump();
     s->wait_quiet();
     const int row7 = s->cursor_row();
+    // A line beyond the last is the end of the buffer.
+    s->send(meta("9") + "9" + meta("g"));
+    EXPECT_TRUE(s->wait_for([&] {
+        int r = s->cursor_row();
+        return r > 0 && text(r - 1) == "line 60" && s->cursor_column() == 0;
+    })) << s->dump();
+    s->wait_quiet();
+    s->send(meta("7") + meta("g"));
+    ASSERT_TRUE(s->wait_for([&] { return row_showing("line 7") == s->cursor_row(); })) << s->dump();
+    s->wait_quiet();
     // Line 0 names no line: the cursor stays.
     type(meta("0") + meta("g"));
     EXPECT_TRUE(cursor_at(row7, 0)) << s->dump();
@@ -280,15 +290,17 @@ TEST_F(TextCommandsE2E, ModesAppearInTheModeLine) {
 }
 
 TEST_F(TextCommandsE2E, MatchingFenceIsFoundBothWays) {
-    start_on("fences.c", "f(a[b]{\n}c) x\n");
+    start_on("fences.c", "f(a[b]{\n}c) x)\n");
     expect_cursor_after(ctrl('f') + meta(ctrl('f')), 1, 2, "M-^F from ( across the line to )");
     expect_cursor_after(meta(ctrl('f')), 0, 1, "M-^F from ) back to (");
     expect_cursor_after(meta("2") + ctrl('f') + meta(ctrl('f')), 0, 5, "M-^F from [ to ]");
     expect_cursor_after(ctrl('f') + meta(ctrl('f')), 1, 0, "M-^F from { to }");
-    // Not on a fence: dot stays.
+    // A fence with no partner, or no fence at all: dot stays.
     type(ctrl('e') + ctrl('b') + meta(ctrl('f')));
+    EXPECT_TRUE(cursor_at(1, 5)) << s->dump();
+    type(ctrl('b') + meta(ctrl('f')));
     EXPECT_TRUE(cursor_at(1, 4)) << s->dump();
-    EXPECT_EQ(rows(0, 1), (std::vector<std::string>{"f(a[b]{", "}c) x"}));
+    EXPECT_EQ(rows(0, 1), (std::vector<std::string>{"f(a[b]{", "}c) x)"}));
 }
 
 TEST_F(TextCommandsE2E, InsertAndOverwriteStringsAndOverTyping) {
@@ -445,6 +457,12 @@ TEST_F(TextCommandsE2E, WrapModeBreaksTheLineWhenABlankIsTypedPastTheFillColumn)
     // A blank before the fill column does not wrap.
     ASSERT_TRUE(type_until("more ", [&] { return row_is(1, "word11 more"); })) << s->dump();
     EXPECT_TRUE(cursor_at(1, 12)) << s->dump();
+    // Return past the fill column wraps the last word before breaking the line.
+    const std::string longword(62, 'b');
+    ASSERT_TRUE(type_until(longword, [&] { return cursor_at(1, 74); })) << s->dump();
+    ASSERT_TRUE(type_until("\r", [&] { return row_is(2, longword); })) << s->dump();
+    EXPECT_TRUE(row_is(1, "word11 more")) << s->dump();
+    EXPECT_TRUE(cursor_at(3, 0)) << s->dump();
 }
 
 }  // namespace
