@@ -121,7 +121,9 @@ int overwrite_string(int flag, int count) { return insert_reply(flag, count, tru
 
 int quote_character(int, int count) {
     if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
-    KeyCode key = read_raw_key();
+    // A whole key without binding lookup: the NUL key comes from the terminal as three
+    // codes, and the two after the first must not reach the command loop.
+    KeyCode key = read_key();
     if (count < 0) return FALSE;
     if (count == 0) return TRUE;
     if (key & (KEY_SPECIAL | KEY_MOUSE)) {

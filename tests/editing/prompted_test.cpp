@@ -1,5 +1,6 @@
 #include "editing/prompted.hpp"
 
+#include "command/keys.hpp"
 #include "editing_fixture.hpp"
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(PromptedTest, QuoteCharacter) {
     EXPECT_EQ(quote_character(TRUE, -1), FALSE);
     current_buffer->modes |= MODE_VIEW;
     EXPECT_EQ(quote_character(TRUE, 1), FALSE);
+}
+
+// The terminal delivers the NUL key as three codes; all of them belong to the quoted key.
+TEST_F(PromptedTest, QuoteCharacterTakesTheWholeNulKey) {
+    set_text("ab");
+    current_window->dot_offset = 1;
+    terminal.push_keys({0, 0x01, 0x20, 'z'});
+    EXPECT_EQ(quote_character(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), std::string("a\0b", 3));
+    EXPECT_EQ(dot(), std::make_pair(1, 2));
+    EXPECT_EQ(read_key(), 'z');
 }
 
 }  // namespace
