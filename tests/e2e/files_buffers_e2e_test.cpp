@@ -101,4 +101,82 @@ TEST_F(FilesBuffersE2E, ReadInsertAppendAndRenameTheFileOfABuffer) {
     EXPECT_EQ(read_file(path("renamed.txt")), "alpha\none\ntwo\n!beta\n");
 }
 
+TEST_F(FilesBuffersE2E, ViewFileAndNewFiles) {
+    start_with({{"a.txt", "look only\n"}}, {});
+
+    // ^X^V opens the file in VIEW mode, where typing is refused.
+    open_prompt(ctrl('x') + ctrl('v'), "View file:");
+    answer("a.txt", "[Read 1 line]");
+    EXPECT_TRUE(row_is(0, "look only")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "VIEW", "a.txt", "a.txt")) << s->dump();
+    ASSERT_TRUE(type_until("x", [&] { return message_is("[Key illegal in VIEW mode]"); })) << s->dump();
+    EXPECT_TRUE(row_is(0, "look only")) << s->dump();
+
+    // Viewing a file that does not exist gives an empty buffer that may be edited.
+    open_prompt(ctrl('x') + ctrl('v'), "View file[a.txt]:");
+    answer("ghost.txt", "[New file]");
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "ghost.txt", "ghost.txt")) << s->dump();
+    ASSERT_TRUE(type_until("boo", [&] { return row_is(0, "boo"); })) << s->dump();
+
+    // So does finding one; saving it creates the file.
+    open_prompt(ctrl('x') + ctrl('f'), "Find file[ghost.txt]:");
+    answer("fresh.txt", "[New file]");
+    EXPECT_TRUE(row_is(0, "")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "fresh.txt", "fresh.txt")) << s->dump();
+    EXPECT_FALSE(std::filesystem::exists(path("fresh.txt")));
+    ASSERT_TRUE(type_until("new", [&] { return row_is(0, "new"); })) << s->dump();
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
+    EXPECT_EQ(read_file(path("fresh.txt")), "new\n");
+}
+
+TEST_F(FilesBuffersE2E, FindingAFileWhoseNameIsTakenAsksForAnotherBufferName) {
+    start_with({{"d1/notes", "first\n"}, {"d2/notes", "second\n"}, {"d3/notes", "third\n"}}, {"d1/notes"});
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "notes", "d1/notes")) << s->dump();
+
+    // The proposal is the name made unique; Return takes it.
+    open_prompt(ctrl('x') + ctrl('f'), "Find file[d1/notes]:");
+    open_prompt("d2/notes\r", "Buffer name[notes0]:");
+    answer("", "[Read 1 line]");
+    EXPECT_TRUE(row_is(0, "second")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "notes0", "d2/notes")) << s->dump();
+
+    // A taken name typed in is made unique and offered again; a free one is used.
+    open_prompt(ctrl('x') + ctrl('f'), "Find file[d2/notes]:");
+    open_prompt("d3/notes\r", "Buffer name[notes1]:");
+    open_prompt("notes0\r", "Buffer name[notes1]:");
+    answer("mine", "[Read 1 line]");
+    EXPECT_TRUE(row_is(0, "third")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "mine", "d3/notes")) << s->dump();
+
+    // The first file's buffer is still there, found by its file name.
+    open_prompt(ctrl('x') + ctrl('f'), "Find file[d3/notes]:");
+    answer("d1/notes", "[Old buffer]");
+    EXPECT_TRUE(row_is(0, "first")) << s->dump();
+}
+
+TEST_F(FilesBuffersE2E, ShowFilesListsADirectory) {
+    start_with({{"a.txt", "x\n"}, {"sub/inner.txt", "y\n"}}, {});
+    // The rows of a pop-up listing, up to its closing line of hyphens.
+    auto listing = [&] {
+        std::set<std::string> names;
+        for (int r = 0; r < s->rows() - 2 && !row_is(r, std::string(42, '-')); ++r) names.insert(text(r));
+        return names;
+    };
+    const std::string closing(42, '-');
+
+    // An empty reply lists the current directory by bare names, directories
+    // with a slash.
+    open_prompt(meta("x") + "show-files\r", "Directory to show:");
+    ASSERT_TRUE(type_until("\r", [&] { return s->screen_contains(closing); })) << s->dump();
+    EXPECT_EQ(listing(), (std::set<std::string>{"./", "../", "a.txt", "sub/"})) << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return !s->screen_contains(closing); })) << s->dump();
+
+    // A directory part is kept in front of each entry.
+    open_prompt(meta("x") + "show-files\r", "Directory to show:");
+    ASSERT_TRUE(type_until("sub/\r", [&] { return s->screen_contains(closing); })) << s->dump();
+    EXPECT_EQ(listing(), (std::set<std::string>{"sub/./", "sub/../", "sub/inner.txt"})) << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return !s->screen_contains(closing); })) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "main")) << s->dump();
+}
+
 }  // namespace
