@@ -32,6 +32,18 @@ protected:
         s->wait_quiet();
     }
 
+    // Starts another editor in the directory of the first, whose session stays
+    // alive (the directory goes with it).
+    void start_again(const std::vector<std::string>& args) {
+        s->kill_child();
+        pty::Options o;
+        o.cwd = earlier.empty() ? s->directory() : earlier.front()->directory();
+        o.env["HOME"] = o.cwd;
+        earlier.push_back(std::move(s));
+        start(args, o);
+    }
+    std::vector<std::unique_ptr<pty::Session>> earlier;
+
     std::string mode_row() const { return s->row(s->rows() - 2); }
     bool message_starts(const std::string& t) const { return message().rfind(t, 0) == 0; }
 
@@ -177,6 +189,39 @@ TEST_F(FilesBuffersE2E, ShowFilesListsADirectory) {
     EXPECT_EQ(listing(), (std::set<std::string>{"sub/./", "sub/../", "sub/inner.txt"})) << s->dump();
     ASSERT_TRUE(type_until(" ", [&] { return !s->screen_contains(closing); })) << s->dump();
     EXPECT_EQ(mode_row(), mode_line('=', false, "", "main")) << s->dump();
+}
+
+TEST_F(FilesBuffersE2E, ACryptBufferIsWrittenEncipheredAndReadBackWithTheKey) {
+    start();
+    ASSERT_TRUE(type_until("secret text", [&] { return row_is(0, "secret text"); })) << s->dump();
+    open_prompt(ctrl('x') + "m", "Mode to add:");
+    ASSERT_TRUE(type_until("crypt\r", [&] { return mode_row() == mode_line('=', true, "CRYPT", "main"); }))
+        << s->dump();
+
+    // The key is not echoed while it is typed, and the line is cleared after it.
+    open_prompt(meta("e"), "Encryption String:");
+    type("k3y");
+    EXPECT_TRUE(message_is("Encryption String:")) << s->dump();
+    ASSERT_TRUE(type_until("\r", [&] { return message_is(""); })) << s->dump();
+
+    open_prompt(ctrl('x') + ctrl('w'), "Write file: :");
+    answer("locked.txt", "[Wrote 1 line]");
+    std::string on_disk = read_file(path("locked.txt"));
+    ASSERT_EQ(on_disk.size(), 12u);
+    EXPECT_NE(on_disk.substr(0, 11), "secret text");
+    EXPECT_TRUE(std::all_of(on_disk.begin(), on_disk.end() - 1, [](char c) { return c >= 32 && c <= 126; }))
+        << on_disk;
+    EXPECT_EQ(on_disk.back(), '\n');
+
+    // Read back with the key on the command line: the plain text, in CRYPT mode.
+    start_again({"-kk3y", "locked.txt"});
+    EXPECT_TRUE(row_is(0, "secret text")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "CRYPT", "locked.txt", "locked.txt")) << s->dump();
+
+    // Without it the file is read as it stands.
+    start_again({"locked.txt"});
+    EXPECT_TRUE(row_is(0, pty::trim_right(on_disk.substr(0, 11)))) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "locked.txt", "locked.txt")) << s->dump();
 }
 
 }  // namespace
