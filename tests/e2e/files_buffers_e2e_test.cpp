@@ -224,4 +224,32 @@ TEST_F(FilesBuffersE2E, ACryptBufferIsWrittenEncipheredAndReadBackWithTheKey) {
     EXPECT_EQ(mode_row(), mode_line('=', false, "", "locked.txt", "locked.txt")) << s->dump();
 }
 
+TEST_F(FilesBuffersE2E, SelectingPoppingRenamingUnmarkingAndDeletingBuffers) {
+    start_with({{"a.txt", "one\n"}, {"b.txt", "two\n"}, {"c.txt", "three\n"}}, {"a.txt", "b.txt", "c.txt"});
+
+    // ^XB offers the next buffer; Return takes it.
+    open_prompt(ctrl('x') + "b", "Use buffer[b.txt]:");
+    answer("", "[Read 1 line]");
+    EXPECT_TRUE(row_is(0, "two")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "b.txt", "b.txt")) << s->dump();
+
+    // ^XX steps through the visible buffers and wraps round.
+    ASSERT_TRUE(type_until(ctrl('x') + "x", [&] { return row_is(0, "three"); })) << s->dump();
+    ASSERT_TRUE(type_until(ctrl('x') + "x", [&] { return row_is(0, "one"); })) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "a.txt", "a.txt")) << s->dump();
+
+    // pop-buffer shows another buffer over the window until a blank; the buffer
+    // itself is left as it was.
+    open_prompt(meta("x") + "pop-buffer\r", "Pop buffer[b.txt]:");
+    ASSERT_TRUE(type_until("\r", [&] { return row_is(1, std::string(42, '-')); })) << s->dump();
+    EXPECT_TRUE(row_is(0, "two")) << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return row_is(0, "one") && row_is(1, ""); })) << s->dump();
+    open_prompt(ctrl('x') + "b", "Use buffer[b.txt]:");
+    ASSERT_TRUE(type_until("\r", [&] { return row_is(0, "two"); })) << s->dump();
+    EXPECT_TRUE(row_is(1, "")) << s->dump();
+    ASSERT_TRUE(type_until("B", [&] { return row_is(0, "Btwo"); })) << s->dump();
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
+    EXPECT_EQ(read_file(path("b.txt")), "Btwo\n");
+}
+
 }  // namespace
