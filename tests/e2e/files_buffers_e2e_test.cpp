@@ -250,6 +250,44 @@ TEST_F(FilesBuffersE2E, SelectingPoppingRenamingUnmarkingAndDeletingBuffers) {
     ASSERT_TRUE(type_until("B", [&] { return row_is(0, "Btwo"); })) << s->dump();
     ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
     EXPECT_EQ(read_file(path("b.txt")), "Btwo\n");
+
+    // M-^N asks again, with no message, while the name belongs to another buffer.
+    open_prompt(meta(ctrl('n')), "Change buffer name to:");
+    open_prompt("a.txt\r", "Change buffer name to:");
+    ASSERT_TRUE(type_until("bee\r", [&] { return mode_row() == mode_line('=', false, "", "bee", "b.txt"); }))
+        << s->dump();
+    EXPECT_TRUE(message_is("")) << s->dump();
+
+    // M-~ forgets a change.
+    ASSERT_TRUE(type_until("x", [&] { return mode_row() == mode_line('=', true, "", "bee", "b.txt"); }))
+        << s->dump();
+    ASSERT_TRUE(type_until(meta("~"), [&] { return mode_row() == mode_line('=', false, "", "bee", "b.txt"); }))
+        << s->dump();
+
+    // Killing a changed buffer asks first; no keeps it, yes lets it go.
+    open_prompt(ctrl('x') + "b", "Use buffer[c.txt]:");
+    ASSERT_TRUE(type_until("\r", [&] { return row_is(0, "three"); })) << s->dump();
+    ASSERT_TRUE(type_until("Z", [&] { return row_is(0, "Zthree"); })) << s->dump();
+    open_prompt(ctrl('x') + "b", "Use buffer[a.txt]:");
+    ASSERT_TRUE(type_until("bee\r", [&] { return row_is(0, "Bxtwo"); })) << s->dump();
+    open_prompt(ctrl('x') + "k", "Kill buffer[c.txt]:");
+    open_prompt("\r", "Discard changes [y/n]?");
+    type("n");
+    open_prompt(ctrl('x') + "k", "Kill buffer[c.txt]:");
+    open_prompt("\r", "Discard changes [y/n]?");
+    type("y");
+    open_prompt(ctrl('x') + "b", "Use buffer[a.txt]:");
+    type(ctrl('g'));
+
+    // Nothing changed is left, so ^X^C leaves without a question; the files
+    // are as they were saved.
+    s->send(ctrl('x') + ctrl('c'));
+    auto e = s->wait_exit();
+    ASSERT_TRUE(e) << s->dump();
+    EXPECT_TRUE(e->exited);
+    EXPECT_EQ(e->code, 0);
+    EXPECT_EQ(read_file(path("b.txt")), "Btwo\n");
+    EXPECT_EQ(read_file(path("c.txt")), "three\n");
 }
 
 }  // namespace
