@@ -290,4 +290,67 @@ TEST_F(FilesBuffersE2E, SelectingPoppingRenamingUnmarkingAndDeletingBuffers) {
     EXPECT_EQ(read_file(path("c.txt")), "three\n");
 }
 
+TEST_F(FilesBuffersE2E, StartUpOptionsPlaceTheCursorAndSetTheModes) {
+    const std::string lines = "line one\nline two\nline three\nline four\n";
+    struct Case {
+        std::vector<std::string> args;
+        int row, column;
+        std::string modes, message;
+    };
+    const Case cases[] = {
+        {{"a.txt"}, 0, 0, "", "[Read 4 lines]"},
+        {{"-v", "a.txt"}, 0, 0, "VIEW", "[Read 4 lines]"},
+        {{"-c", "a.txt"}, 0, 0, "", "[Read 4 lines]"},
+        {{"+3", "a.txt"}, 2, 0, "", "[Read 4 lines]"},
+        {{"-g2", "-p3", "a.txt"}, 1, 2, "", "[Read 4 lines]"},
+        {{"-p4", "a.txt"}, 0, 3, "", "[Read 4 lines]"},
+        {{"-g0", "a.txt"}, 0, 0, "", "[Bogus goto argument]"},
+        {{"-g2", "-sthree", "a.txt"}, 0, 0, "", "[Can not search and goto at the same time!]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        start_with({{"a.txt", lines}}, c.args);
+        EXPECT_EQ(rows(0, 1), (std::vector<std::string>{"line one", "line two"})) << s->dump();
+        EXPECT_EQ(mode_row(), mode_line('=', false, c.modes, "a.txt", "a.txt")) << s->dump();
+        EXPECT_TRUE(message_is(c.message)) << s->dump();
+        EXPECT_TRUE(cursor_at(c.row, c.column)) << s->dump();
+        s->kill_child();
+        EXPECT_EQ(s->sanitizer_reports(), "");
+    }
+}
+
+TEST_F(FilesBuffersE2E, FilesAfterTheFirstAreReadWhenFirstShownWithTheModesGivenBeforeThem) {
+    start_with({{"a.txt", "alpha\n"}, {"b.txt", "beta\n"}, {"c.txt", "gamma\n"}}, {"-v", "a.txt", "b.txt", "-c", "c.txt"});
+    EXPECT_TRUE(row_is(0, "alpha")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "VIEW", "a.txt", "a.txt")) << s->dump();
+
+    // b.txt changes on disk before it is shown: what is shown is the new text.
+    write_file(path("b.txt"), "beta\nrevised\n");
+    ASSERT_TRUE(type_until(ctrl('x') + "x", [&] { return message_is("[Read 2 lines]"); })) << s->dump();
+    EXPECT_EQ(rows(0, 1), (std::vector<std::string>{"beta", "revised"})) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "VIEW", "b.txt", "b.txt")) << s->dump();
+
+    // -c ended VIEW for the files after it.
+    ASSERT_TRUE(type_until(ctrl('x') + "x", [&] { return message_is("[Read 1 line]"); })) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', false, "", "c.txt", "c.txt")) << s->dump();
+    ASSERT_TRUE(type_until("!", [&] { return row_is(0, "!gamma"); })) << s->dump();
+}
+
+TEST_F(FilesBuffersE2E, RestrictedModeRefusesTheFileCommands) {
+    start_with({{"a.txt", "alpha\n"}}, {"-r", "a.txt"});
+    ASSERT_TRUE(type_until("x", [&] { return row_is(0, "xalpha"); })) << s->dump();
+    for (const std::string& keys : {ctrl('x') + ctrl('f'), ctrl('x') + ctrl('r'), ctrl('x') + ctrl('i'),
+                                   ctrl('x') + ctrl('v'), ctrl('x') + ctrl('w'), ctrl('x') + ctrl('a'),
+                                   ctrl('x') + "n"}) {
+        type(ctrl('l'));
+        ASSERT_TRUE(message_is("")) << s->dump();
+        EXPECT_TRUE(type_until(keys, [&] { return message_is("[That command is RESTRICTED]"); })) << s->dump();
+    }
+    // The buffer is untouched and still belongs to its file, which nothing wrote.
+    EXPECT_TRUE(row_is(0, "xalpha")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', true, "", "a.txt", "a.txt")) << s->dump();
+    EXPECT_EQ(read_file(path("a.txt")), "alpha\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s->directory()), {}), 1);
+}
+
 }  // namespace
