@@ -44,6 +44,14 @@ protected:
     }
     std::vector<std::unique_ptr<pty::Session>> earlier;
 
+    // The rows holding a mode line, top to bottom.
+    std::vector<int> mode_rows() const {
+        std::vector<int> out;
+        for (int r = 0; r < s->rows(); ++r)
+            if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
+        return out;
+    }
+
     std::string mode_row() const { return s->row(s->rows() - 2); }
     bool message_starts(const std::string& t) const { return message().rfind(t, 0) == 0; }
 
@@ -320,7 +328,8 @@ TEST_F(FilesBuffersE2E, StartUpOptionsPlaceTheCursorAndSetTheModes) {
 }
 
 TEST_F(FilesBuffersE2E, FilesAfterTheFirstAreReadWhenFirstShownWithTheModesGivenBeforeThem) {
-    start_with({{"a.txt", "alpha\n"}, {"b.txt", "beta\n"}, {"c.txt", "gamma\n"}}, {"-v", "a.txt", "b.txt", "-c", "c.txt"});
+    start_with({{"a.txt", "alpha\n"}, {"b.txt", "beta\n"}, {"c.txt", "gamma\n"}},
+               {"-v", "a.txt", "b.txt", "-c", "c.txt"});
     EXPECT_TRUE(row_is(0, "alpha")) << s->dump();
     EXPECT_EQ(mode_row(), mode_line('=', false, "VIEW", "a.txt", "a.txt")) << s->dump();
 
@@ -351,6 +360,109 @@ TEST_F(FilesBuffersE2E, RestrictedModeRefusesTheFileCommands) {
     EXPECT_EQ(mode_row(), mode_line('=', true, "", "a.txt", "a.txt")) << s->dump();
     EXPECT_EQ(read_file(path("a.txt")), "alpha\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s->directory()), {}), 1);
+}
+
+TEST_F(FilesBuffersE2E, ScrollingTheOtherWindowRememberingAWindowAndResizingOne) {
+    std::string sixty;
+    for (int i = 1; i <= 60; ++i) sixty += "line " + std::to_string(i) + "\n";
+    start_with({{"n.txt", sixty}}, {"n.txt"});
+    ASSERT_TRUE(type_until(ctrl('x') + "2", [&] { return mode_rows() == std::vector<int>{10, 22}; })) << s->dump();
+
+    // M-^V pages the lower window by its 11 rows less the overlap of 2, M-^Z
+    // back; the cursor stays in the upper window, which stays current.
+    ASSERT_TRUE(type_until(meta(ctrl('v')), [&] { return row_is(11, "line 10"); })) << s->dump();
+    EXPECT_TRUE(row_is(21, "line 20")) << s->dump();
+    EXPECT_TRUE(row_is(0, "line 1")) << s->dump();
+    EXPECT_TRUE(cursor_at(0, 0)) << s->dump();
+    EXPECT_EQ(s->row(10), mode_line('=', false, "", "n.txt", "n.txt")) << s->dump();
+    ASSERT_TRUE(type_until(meta("3") + meta(ctrl('z')), [&] { return row_is(11, "line 7"); })) << s->dump();
+    EXPECT_TRUE(cursor_at(0, 0)) << s->dump();
+
+    // save-window remembers the upper window; restore-window comes back to it.
+    named_command("save-window");
+    ASSERT_TRUE(type_until(ctrl('x') + "o", [&] { return cursor_at(11, 0); })) << s->dump();
+    named_command("restore-window");
+    EXPECT_TRUE(s->wait_for([&] { return cursor_at(0, 0); })) << s->dump();
+    EXPECT_EQ(s->row(10), mode_line('=', false, "", "n.txt", "n.txt")) << s->dump();
+    EXPECT_EQ(s->row(22), mode_line(' ', false, "", "n.txt", "n.txt")) << s->dump();
+
+    // Once the remembered window is gone there is nothing to come back to.
+    ASSERT_TRUE(type_until(ctrl('x') + "o", [&] { return cursor_at(11, 0); })) << s->dump();
+    named_command("save-window");
+    ASSERT_TRUE(type_until(ctrl('x') + "o", [&] { return cursor_at(0, 0); })) << s->dump();
+    ASSERT_TRUE(type_until(ctrl('x') + "1", [&] { return mode_rows() == std::vector<int>{22}; })) << s->dump();
+    named_command("restore-window");
+    EXPECT_TRUE(s->wait_for([&] { return message_is("[No such window exists]"); })) << s->dump();
+
+    // ^XW gives the current window the number of rows asked for, when the
+    // other window can spare them.
+    ASSERT_TRUE(type_until(ctrl('x') + "2", [&] { return mode_rows() == std::vector<int>{10, 22}; })) << s->dump();
+    ASSERT_TRUE(type_until(meta("5") + ctrl('x') + "w", [&] { return mode_rows() == std::vector<int>{5, 22}; }))
+        << s->dump();
+    EXPECT_TRUE(row_is(6, "line 1")) << s->dump();
+    ASSERT_TRUE(type_until(meta("2") + "5" + ctrl('x') + "w", [&] { return message_is("Impossible change"); }))
+        << s->dump();
+    type(ctrl('x') + "w");
+    EXPECT_EQ(mode_rows(), (std::vector<int>{5, 22})) << s->dump();
+}
+
+TEST_F(FilesBuffersE2E, RenamingListingDeletingAndResizingScreens) {
+    start();
+    ASSERT_TRUE(type_until("hello", [&] { return row_is(0, "hello"); })) << s->dump();
+
+    // A screen name in use, the current one's included, is refused.
+    open_prompt(meta("x") + "rename-screen\r", "Change screen name to:");
+    answer("MAIN", "[Screen name already in use]");
+    open_prompt(meta("x") + "rename-screen\r", "Change screen name to:");
+    answer("FIRST", "");
+    open_prompt(meta("x") + "find-screen\r", "Find Screen:");
+    answer("AVERYLONGSCREENNAME", "[Switched to screen AVERYLONGSCREENNAME]");
+    ASSERT_TRUE(type_until(ctrl('x') + "2", [&] { return mode_rows() == std::vector<int>{10, 22}; })) << s->dump();
+
+    // The listing has the current screen first, each name cut to 15
+    // characters, and a buffer for each window.
+    named_command("list-screens");
+    ASSERT_TRUE(s->wait_for([&] { return row_is(4, std::string(42, '-')); })) << s->dump();
+    EXPECT_EQ(rows(0, 3), (std::vector<std::string>{"Screen         Buffers", "------         -------",
+                                                     "AVERYLONGSCREENmain main", "FIRST          main"}))
+        << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return row_is(0, "hello") && row_is(11, "hello"); })) << s->dump();
+
+    open_prompt(meta("x") + "delete-screen\r", "Delete Screen:");
+    answer("AVERYLONGSCREENNAME", "%Can't delete current screen");
+    open_prompt(meta("x") + "delete-screen\r", "Delete Screen:");
+    answer("NOPE", "[No such screen]");
+
+    // A 12-row terminal keeps the upper window; the message line moves up to
+    // the last of its rows.
+    ASSERT_TRUE(type_until(meta("1") + "2" + meta("x") + "change-screen-size\r",
+                           [&] { return mode_rows() == std::vector<int>{10}; }))
+        << s->dump();
+    EXPECT_EQ(s->row(10), mode_line('=', true, "", "main")) << s->dump();
+    EXPECT_EQ(rows(11, 23), std::vector<std::string>(13, "")) << s->dump();
+    ASSERT_TRUE(type_until(meta("x"), [&] { return row_is(11, ":"); })) << s->dump();
+    type(ctrl('g'));
+
+    // The other screen kept its own size; without an argument the size is
+    // the terminal's again, one window taking it all.
+    named_command("cycle-screens");
+    EXPECT_TRUE(s->wait_for([&] { return mode_rows() == std::vector<int>{22}; })) << s->dump();
+    EXPECT_EQ(s->row(22), mode_line('=', true, "", "main")) << s->dump();
+    named_command("cycle-screens");
+    EXPECT_TRUE(s->wait_for([&] { return mode_rows() == std::vector<int>{10}; })) << s->dump();
+    named_command("change-screen-size");
+    EXPECT_TRUE(s->wait_for([&] { return mode_rows() == std::vector<int>{22}; })) << s->dump();
+    EXPECT_EQ(s->row(22), mode_line('=', true, "", "main")) << s->dump();
+
+    // A 40-column width draws the mode line to column 40 only.
+    type(meta("4") + "0" + meta("x") + "change-screen-width\r");
+    const std::string narrow = mode_line('=', true, "", "main", "", 40) + std::string(40, ' ');
+    EXPECT_TRUE(s->wait_for([&] { return s->row(22) == narrow; })) << s->dump();
+    EXPECT_TRUE(row_is(0, "hello")) << s->dump();
+    type(meta("5") + meta("x") + "change-screen-width\r");
+    EXPECT_TRUE(s->wait_for([&] { return message_is("%Screen width out of range"); })) << s->dump();
+    named_command("change-screen-width");
+    EXPECT_TRUE(s->wait_for([&] { return s->row(22) == mode_line('=', true, "", "main"); })) << s->dump();
 }
 
 }  // namespace
