@@ -20,7 +20,8 @@ class FilesBuffersE2E : public scenario::Scenario {
 protected:
     // Starts the editor on files made in its session directory before it runs.
     void start_with(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& args, pty::Options o = {}) {
+                    const std::vector<std::string>& args) {
+        pty::Options o;
         o.args = args;
         s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
         for (const auto& [name, content] : files) {
@@ -53,7 +54,6 @@ protected:
     }
 
     std::string mode_row() const { return s->row(s->rows() - 2); }
-    bool message_starts(const std::string& t) const { return message().rfind(t, 0) == 0; }
 
     // Sends keys that open a prompt and waits for its text on the message line.
     void open_prompt(const std::string& keys, const std::string& prompt) {
