@@ -310,5 +310,11 @@ int pop_buffer(int flag, int count) {
     Buffer* bp = prompt_buffer_name("Pop buffer", default_buffer_name(), TRUE);
     if (!bp) return ABORT;
     if (flag) bp->flags |= BUFFER_INVISIBLE;
-    return popup_buffer(bp);
+    // The pop-up appends its closing line to the buffer it shows. A listing is
+    // rebuilt each time, but this is the user's text, which a later save would
+    // write with that line in it: take it out again.
+    Line* last = bp->header->prev;
+    int status = popup_buffer(bp);
+    if (bp->header->prev != last) free_line(bp->header->prev);
+    return status;
 }

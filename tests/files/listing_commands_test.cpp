@@ -55,6 +55,17 @@ TEST_F(ListingCommandTest, PopBufferShowsTheChosenBuffer) {
     EXPECT_EQ(pop_buffer(FALSE, 1), ABORT);
 }
 
+TEST_F(ListingCommandTest, PopBufferLeavesTheTextOfTheBufferAlone) {
+    Buffer* notes = find_buffer("notes", TRUE, 0);
+    append_line(notes, "remember the milk");
+    for (int pass = 0; pass < 2; ++pass) {
+        terminal.push_text("notes\r ");
+        EXPECT_EQ(pop_buffer(FALSE, 1), TRUE);
+        EXPECT_EQ(row(1), std::string(42, '-'));
+        EXPECT_EQ(buffer_text(notes), "remember the milk");
+    }
+}
+
 TEST_F(ListingCommandTest, ShowFilesListsADirectory) {
     TempDir dir;
     write_file(dir / "only-file", "");
