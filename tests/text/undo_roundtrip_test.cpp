@@ -11,7 +11,9 @@
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "../files/temp_dir.hpp"
 #include "text/kill_ring.hpp"
+#include "text/line.hpp"
 #include "text/undo.hpp"
 
 namespace {
@@ -23,6 +25,18 @@ using Pos = std::pair<int, int>;
 constexpr KeyCode INSERT_STRING_KEY = KEY_META | 'I';
 constexpr KeyCode OVERWRITE_STRING_KEY = KEY_META | 'O';
 constexpr KeyCode WRAP_WORD_KEY = KEY_META | 'J';
+
+struct Row {
+    const char* name;
+    std::string text;  // lines separated by '\n'; a final '\n' is a final empty line
+                       // (the setup may still reshape it: the check compares with what it leaves)
+    Pos dot;           // (line, offset); the line after the last is the end of the buffer
+    Pos mark;          // line 0: no mark
+    std::function<void()> setup;
+    std::string keys;  // typed through the loop, prompt replies included
+    int undo_steps;    // 0: the command must record nothing undo could replay
+    std::string after = "";  // for a row of 0 steps: the text the command leaves
+};
 
 class UndoRoundTripTest : public EditorTest {
 protected:
@@ -62,6 +76,8 @@ protected:
         }
         return out;
     }
+    // Runs a row on a fresh editor: the command, its undo steps, and the checks.
+    void round_trip(const Row& r);
     // Records that would change the text if replayed.
     static int changing_records() {
         int n = 0;
@@ -76,16 +92,6 @@ void fill_kill_slot(const std::string& text) {
     for (unsigned char c : text) kill_append(c == '\n' ? '\r' : c);
 }
 
-struct Row {
-    const char* name;
-    std::string text;  // lines separated by '\n'; a final '\n' is a final empty line
-    Pos dot;           // (line, offset); the line after the last is the end of the buffer
-    Pos mark;          // line 0: no mark
-    std::function<void()> setup;
-    std::string keys;  // typed through the loop, prompt replies included
-    int undo_steps;    // 0: the command must record nothing undo could replay
-    std::string after = "";  // for a row of 0 steps: the text the command leaves
-};
 
 constexpr char ESC = '\x1b', CTLX = '\x18', UNDO = '\x1f';
 
@@ -100,6 +106,7 @@ const Row rows[] = {
     {"self-insert in a line", "xy", {1, 1}, {}, {}, "abc", 1},
     {"self-insert with a count", "xy\n", {2, 0}, {}, {}, arg(3) + "a", 1},
     {"self-insert at the end of the buffer", "x", {2, 0}, {}, {}, "ab", 1},
+    {"self-insert into a buffer without lines", "", {1, 0}, {}, [] { delete_chars(1, FALSE); }, "ab\rc", 2},
     // Typed characters make no boundary: they join the newline's record.
     {"self-insert after a newline at the end", "x", {2, 0}, {}, {}, "\r" "ab", 1},
     {"overwrite over a tab and past the line end", "ab\tc", {1, 1}, {}, [] { modes(MODE_OVER); }, "XYZWVU", 1},
@@ -221,45 +228,65 @@ const Row rows[] = {
     {"query-replace-string", "a a a", {1, 0}, {}, {}, meta('\x12') + "a" + ESC + "xy" + ESC + "yny", 2},
     {"query-replace-string with undo last and rest", "a a a", {1, 0}, {}, {},
      meta('\x12') + "a" + ESC + "xy" + ESC + "yuyn!", 4},
+    {"query-replace-string aborted", "a a a", {1, 0}, {}, {}, meta('\x12') + "a" + ESC + "xy" + ESC + "y\x07", 1},
+    {"query-replace-string aborted back", "a a a", {1, 0}, {}, {},
+     meta('\x12') + "a" + ESC + "xy" + ESC + "yy.", 2},
     {"query-replace-string stopped by last", "a a a", {1, 0}, {}, {},
      meta('\x12') + "a" + ESC + "b\r" + ESC + "yl", 2},
 };
 
-TEST_F(UndoRoundTripTest, EveryCommandIsUndoneExactly) {
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        TearDown();  // a fresh editor for each row
-        SetUp();
-        set_text(r.text);
-        put_dot(r.dot.first, r.dot.second);
-        if (r.mark.first) {
-            current_window->mark_line[0] = line(r.mark.first);
-            current_window->mark_offset[0] = r.mark.second;
-        }
-        if (r.setup) r.setup();
-        discard_undo(current_buffer);
-        const std::vector<std::string> before = split(r.text);
-        ASSERT_EQ(lines(), before);
-
-        type(r.keys);
-        EXPECT_EQ(undo_suspended, 0);
-        if (r.undo_steps == 0) {
-            EXPECT_EQ(lines(), split(r.after));
-            EXPECT_EQ(changing_records(), 0);
-        } else {
-            EXPECT_NE(lines(), before);
-            for (int i = 1; i < r.undo_steps; ++i) type(std::string{UNDO});
-            EXPECT_NE(lines(), before) << "fewer undo steps than expected";
-            type(std::string{UNDO});
-            EXPECT_EQ(lines(), before);
-            EXPECT_EQ(changing_records(), 0) << "records left after the command's own";
-        }
-        // Nothing further to undo: one more step leaves the text as it is.
-        const std::vector<std::string> settled = lines();
-        type(std::string{UNDO});
-        EXPECT_EQ(lines(), settled);
-        EXPECT_EQ(undo_suspended, 0);
+void UndoRoundTripTest::round_trip(const Row& r) {
+    SCOPED_TRACE(r.name);
+    TearDown();  // a fresh editor for each row
+    SetUp();
+    set_text(r.text);
+    put_dot(r.dot.first, r.dot.second);
+    if (r.mark.first) {
+        current_window->mark_line[0] = line(r.mark.first);
+        current_window->mark_offset[0] = r.mark.second;
     }
+    if (r.setup) r.setup();
+    discard_undo(current_buffer);
+    const std::vector<std::string> before = lines();
+
+    type(r.keys);
+    EXPECT_EQ(undo_suspended, 0);
+    if (r.undo_steps == 0) {
+        EXPECT_EQ(lines(), split(r.after));
+        EXPECT_EQ(changing_records(), 0);
+    } else {
+        EXPECT_NE(lines(), before);
+        for (int i = 1; i < r.undo_steps; ++i) type(std::string{UNDO});
+        EXPECT_NE(lines(), before) << "fewer undo steps than expected";
+        type(std::string{UNDO});
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(changing_records(), 0) << "records left after the command's own";
+    }
+    // Nothing further to undo: one more step leaves the text as it is.
+    const std::vector<std::string> settled = lines();
+    type(std::string{UNDO});
+    EXPECT_EQ(lines(), settled);
+    EXPECT_EQ(undo_suspended, 0);
+}
+
+TEST_F(UndoRoundTripTest, EveryCommandIsUndoneExactly) {
+    for (const Row& r : rows) round_trip(r);
+}
+
+TEST_F(UndoRoundTripTest, AnInsertedFileIsUndoneExactly) {
+    TempDir dir;
+    const std::string file = dir / "insert";
+    const std::string keys = ctlx('\x09') + file + "\r";
+    write_file(file, "i1\n\ti2\n\n");
+    for (const Row& r : std::vector<Row>{
+             {"insert-file in the middle", "a\nb", {2, 1}, {}, {}, keys, 1},
+             {"insert-file at the first line", "a\nb", {1, 0}, {}, {}, keys, 1},
+             {"insert-file at the end of the buffer", "a\nb", {3, 0}, {}, {}, keys, 1},
+             {"insert-file after older changes", "a\nb", {2, 0}, {}, {}, "xy" + keys, 2},
+         })
+        round_trip(r);
+    write_file(file, "");
+    round_trip({"insert-file of an empty file", "a", {1, 0}, {}, {}, keys, 0, "a"});
 }
 
 }  // namespace
