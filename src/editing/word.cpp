@@ -216,10 +216,10 @@ int delete_previous_word(int, int count) {
     return delete_chars(-size, TRUE);
 }
 
-void fill_text(char* text) {
+void fill_text(char* text, size_t length) {
     int column = 0;
     char* break_point = text;
-    for (char* p = text; *p; ++p) {
+    for (char* p = text; p < text + length; ++p) {
         if (*p == ' ' || *p == '\t') {
             column = *p == ' ' ? column + 1 : (column / 8 + 1) * 8;
             if (column > settings.fillcol) {
@@ -275,7 +275,7 @@ int fill_paragraph(int, int) {
             after_dot += lp->used + 1;
         }
     }
-    p[-1] = '\0';
+    size_t length = static_cast<size_t>(p - 1 - text);  // without the space after the last line
     // A paragraph that ends the buffer has no line break after its last line:
     // that line is emptied rather than removed and no break is added after the
     // filled text, so filling never grows the buffer by an empty line.
@@ -290,8 +290,8 @@ int fill_paragraph(int, int) {
     wp->dot_offset = 0;
     int status = delete_chars(total, FALSE);
     if (status == TRUE) {
-        fill_text(text);
-        status = insert_text(text);
+        fill_text(text, length);
+        status = insert_text_bytes(text, length);
         if (status == TRUE && !ends_buffer) status = insert_newline();
         if (status == TRUE && after_dot > 0) status = backward_character(FALSE, static_cast<int>(after_dot));
     }

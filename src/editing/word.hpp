@@ -1,5 +1,6 @@
 // Word commands, word wrap, filling, paragraph killing and word counts.
 #pragma once
+#include <cstddef>
 
 int wrap_word(int flag, int count);
 int next_word(int flag, int count);
@@ -14,5 +15,6 @@ int fill_paragraph(int flag, int count);
 int kill_paragraph(int flag, int count);
 int count_words(int flag, int count);
 
-// Breaks text at $fillcol by turning blanks into line breaks (13), in place.
-void fill_text(char* text);
+// Breaks the length bytes of text at $fillcol by turning blanks into line
+// breaks (13), in place. A NUL is a character like any other.
+void fill_text(char* text, size_t length);

@@ -186,6 +186,26 @@ int read_into_buffer(const char* file_name, int flag) {
     return file_status == FILE_ERROR || file_status == FILE_NOT_FOUND ? FALSE : TRUE;
 }
 
+namespace {
+
+// The lines [first, end) just linked in are recorded as one inserted text from
+// the start of the first, so that undo takes them out again.
+void record_inserted_lines(Line* first, Line* end) {
+    long long total = 0;
+    for (Line* lp = first; lp != end; lp = lp->next) total += lp->used + 1LL;
+    if (total == 0) return;
+    if (total > INT32_MAX) {
+        // Too long for one record: older records would replay on renumbered lines.
+        discard_undo(current_buffer);
+        return;
+    }
+    current_window->dot_line = first;
+    current_window->dot_offset = 0;
+    record_undo(UNDO_ISTR, static_cast<int>(total), 0);
+}
+
+}  // namespace
+
 // The body of insert_file_at_dot; *above is the line that stood above the
 // insertion line (null when the file was not opened).
 int insert_file_lines(const char* file_name, Line** above) {
@@ -225,11 +245,9 @@ int insert_file_lines(const char* file_name, Line** above) {
     // Marks that stood on the insertion line end at the start of the inserted text.
     for (int i = 0; i < MARK_COUNT; ++i)
         if (moved_mark[i]) wp->mark_line[i] = (*above)->next;
+    record_inserted_lines((*above)->next, insertion);
     wp->dot_line = insertion;
     wp->dot_offset = 0;
-    // Undo records name lines by number; the lines inserted here are not recorded,
-    // so the older records would replay on the wrong lines.
-    discard_undo(bp);
     for (Window* other = window_list; other; other = other->next)
         if (other->buffer == bp) other->flags |= WINDOW_HARD | WINDOW_MODE;
     copy_positions(bp, wp);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -194,8 +195,13 @@ int insert_at_dot(int count, int c, const char* bytes) {
         else std::memset(at, c, count);
     };
     auto record = [&] {
-        if (!bytes) editor.text.undo_char = c;
-        record_undo(bytes ? UNDO_ISTR : UNDO_INSC, count, c);
+        if (bytes) {
+            // At the end of the buffer the bytes go on a new last line, which undo removes too.
+            record_undo(UNDO_ISTR, lp == current_buffer->header ? count + 1 : count, 0);
+        } else {
+            editor.text.undo_char = c;
+            record_insertion(count, c, false);
+        }
         mark_changed(WINDOW_EDIT);
     };
     if (lp == current_buffer->header) {
@@ -286,7 +292,7 @@ int insert_newline() {
     Line* nl = allocate_line(o);
     if (!nl) return FALSE;
     editor.text.undo_char = LINE_BREAK;
-    record_undo(UNDO_INSC, 1, LINE_BREAK);
+    record_insertion(1, LINE_BREAK, true);
     mark_changed(WINDOW_HARD);
     std::memcpy(nl->text(), lp->text(), o);
     std::memmove(lp->text(), lp->text() + o, lp->used - o);
@@ -429,7 +435,14 @@ int insert_text_bytes(const char* text, size_t length) {
     if (length == 0) return TRUE;
     if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
     UndoRecord* before = current_buffer->undo_list;
-    record_undo(UNDO_ISTR, static_cast<int>(length), 0);
+    // At the end of the buffer the first character that is not a line break
+    // starts a new last line; undo removes it too, as a break after the text.
+    bool at_end = current_window->dot_line == current_buffer->header;
+    auto undo_length = [&](const char* to) {
+        bool makes_line = at_end && std::find_if(text, to, [](char c) { return c != LINE_BREAK; }) != to;
+        return static_cast<int>(to - text) + makes_line;
+    };
+    record_undo(UNDO_ISTR, undo_length(text + length), 0);
     UndoRecord* record = current_buffer->undo_list != before ? current_buffer->undo_list : nullptr;
     int saved = undo_suspended;
     undo_suspended = 1;
@@ -445,7 +458,7 @@ int insert_text_bytes(const char* text, size_t length) {
             // The record must cover only what went in, or undoing it would
             // delete the text after it. It is still the newest unless the
             // allocator gave it up, which leaves the list empty.
-            if (record && current_buffer->undo_list == record) record->char_count = static_cast<int>(p - text);
+            if (record && current_buffer->undo_list == record) record->char_count = undo_length(p);
             break;
         }
         p += run ? run : 1;

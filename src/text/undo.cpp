@@ -19,26 +19,22 @@ void free_record_list(UndoRecord* up) {
     }
 }
 
-}  // namespace
+bool recording() { return settings.undoflag != 0 && undo_suspended != 1; }
 
-void record_undo(int kind, int count, int data, const char* text) {
-    if (settings.undoflag == 0 || undo_suspended == 1) return;
+// Pushes a new record made at the dot; end is where an INSC run ends.
+void push_record(int kind, int count, int data, const char* text, int line_number, int end_line, int end_offset) {
     Buffer* bp = current_buffer;
-    UndoRecord* newest = bp->undo_list;
-    if (newest && kind == UNDO_CMND && newest->kind == UNDO_CMND) return;
-    if (newest && kind == UNDO_INSC && newest->kind == UNDO_INSC) {
-        newest->char_count += count;
-        return;
-    }
     size_t payload = kind == UNDO_DSTR ? static_cast<size_t>(count) + 1 : 1;
     // Undo records come from the plain heap: when it is exhausted the change goes unrecorded.
     auto* up = static_cast<UndoRecord*>(std::malloc(offsetof(UndoRecord, payload) + payload));
     if (!up) return;
     ++bp->undo_count;  // the list it joins: count and list never drift apart
     up->kind = kind;
-    up->line_number = line_number_of(bp, current_window->dot_line);
+    up->line_number = line_number;
     up->line_offset = current_window->dot_offset;
     up->char_count = count;
+    up->end_line = end_line;
+    up->end_offset = end_offset;
     if (kind == UNDO_DSTR) {
         std::memcpy(up->payload, text, count);
         up->payload[count] = '\0';
@@ -47,6 +43,36 @@ void record_undo(int kind, int count, int data, const char* text) {
     }
     up->next = bp->undo_list;
     bp->undo_list = up;
+}
+
+}  // namespace
+
+void record_undo(int kind, int count, int data, const char* text) {
+    if (!recording()) return;
+    UndoRecord* newest = current_buffer->undo_list;
+    if (newest && kind == UNDO_CMND && newest->kind == UNDO_CMND) return;
+    int line_number = line_number_of(current_buffer, current_window->dot_line);
+    push_record(kind, count, data, text, line_number, line_number, current_window->dot_offset);
+}
+
+void record_insertion(int count, int c, bool line_break) {
+    if (!recording()) return;
+    Buffer* bp = current_buffer;
+    int line_number = line_number_of(bp, current_window->dot_line);
+    int offset = current_window->dot_offset;
+    int end_line = line_break ? line_number + count : line_number;
+    int end_offset = line_break ? 0 : offset + count;
+    // Characters put at the end of the buffer go on a new last line: undoing
+    // them removes that line too, as though it were a break after them.
+    if (!line_break && current_window->dot_line == bp->header) ++count;
+    UndoRecord* newest = bp->undo_list;
+    if (newest && newest->kind == UNDO_INSC && newest->end_line == line_number && newest->end_offset == offset) {
+        newest->char_count += count;
+        newest->end_line = end_line;
+        newest->end_offset = end_offset;
+        return;
+    }
+    push_record(UNDO_INSC, count, c, nullptr, line_number, end_line, end_offset);
 }
 
 namespace {
@@ -95,8 +121,10 @@ int undo_one() {
         status = insert_bytes(up->payload, up->char_count);
         break;
     case UNDO_REPC:
+        // The replaced character stood within a line: a carriage return among
+        // the text goes back as that byte, not as a line break.
         status = delete_chars(1, FALSE);
-        if (status == TRUE) status = reinsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+        if (status == TRUE) status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
         break;
     case UNDO_DELC:
         status = reinsert(up->char_count, static_cast<unsigned char>(up->payload[0]));

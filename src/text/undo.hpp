@@ -20,12 +20,20 @@ struct UndoRecord {
     int32_t line_number;
     int32_t line_offset;
     int32_t char_count;
+    // Where an INSC run ends: only an insertion that continues it merges, so a
+    // merged record always names one stretch of text.
+    int32_t end_line;
+    int32_t end_offset;
     char payload[1];  // the character, or char_count bytes of DSTR text and a NUL
 };
 
 // Records a change at the current window's dot. data is the character for
-// DELC, INSC and REPC, ignored otherwise; text holds the DSTR bytes.
+// DELC and REPC, ignored otherwise; text holds the DSTR bytes. Insertions of
+// characters and line breaks go through record_insertion.
 void record_undo(int kind, int count, int data, const char* text = nullptr);
+// Records an INSC of count copies of c, or of count line breaks. It merges into
+// the newest record when that is an INSC whose text ends at the dot.
+void record_insertion(int count, int c, bool line_break);
 int undo_one();
 void discard_undo(Buffer* bp);
 void discard_all_undo();

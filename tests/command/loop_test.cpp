@@ -245,6 +245,7 @@ TEST_F(Loop, BlankPastTheFillColumnRunsTheWrapHook) {
     }
     // The hook makes no undo boundary and leaves the chain to the typed key.
     set_text("abcdefgh");
+    discard_undo(current_buffer);  // the cases before left their own records
     current_buffer->modes = MODE_WRAP;
     put_dot(1, 8);
     execute_key(' ', 0, 1);

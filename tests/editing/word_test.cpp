@@ -140,6 +140,11 @@ TEST_F(WordTest, FillParagraph) {
     EXPECT_EQ(dot(), std::make_pair(3, 12));
     EXPECT_EQ(undo(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "intro\n\nthe quick\nbrown fox");
+    // A NUL in the paragraph is text like any other: nothing after it is lost.
+    set_text(std::string("a\0b cc\ndd ee", 12));
+    settings.fillcol = 6;
+    EXPECT_EQ(fill_paragraph(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), std::string("a\0b cc\ndd ee", 12));
     settings.fillcol = 0;
     EXPECT_EQ(fill_paragraph(FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "No fill column set");
@@ -157,7 +162,7 @@ TEST_F(WordTest, FillTextKeepsBlanks) {
     };
     for (Case& c : cases) {
         std::string s = c.in;
-        fill_text(s.data());
+        fill_text(s.data(), s.size());
         EXPECT_EQ(s, c.out) << c.in;
     }
 }

@@ -101,12 +101,11 @@ TEST_F(AllocatorTest, ALineIsStillMadeWhenUndoHistoryCanPayForIt) {
         record_undo(UNDO_CMND, 0, 0);
         ASSERT_EQ(linsert(1, 'x'), TRUE);
     }
-    put_dot(1, 0);
-    ASSERT_EQ(linsert(20, 'y'), TRUE);  // merges: no new record needed
+    ASSERT_EQ(linsert(20, 'y'), TRUE);  // continues the last x: merges, no new record needed
     editor.text.failing_heap_requests = 2;
     ASSERT_EQ(linsert(40, 'z'), TRUE);  // must grow the line: two records are given up
     EXPECT_EQ(current_buffer->undo_count, 8);
-    EXPECT_EQ(buffer_text(), std::string(20, 'y') + std::string(40, 'z') + "xxxxxabc");
+    EXPECT_EQ(buffer_text(), "xxxxx" + std::string(20, 'y') + std::string(40, 'z') + "abc");
 
     editor.text.failing_heap_requests = 1000;
     EXPECT_EQ(linsert(100, 'w'), FALSE);
