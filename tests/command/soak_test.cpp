@@ -31,9 +31,8 @@ struct Unit {
     std::vector<std::string> choices;  // one is picked at random
 };
 
-// Words and patterns that the prompts are answered with; with MAGIC on some
-// of them match the empty string.
-// A quoted Return in a prompt stands for a line break.
+// Patterns and replacements the prompts are answered with: with MAGIC on some
+// patterns match the empty string; a quoted Return stands for a line break.
 const std::vector<std::string> patterns = {"o", "the", "a b", "x", "(", "^", "$", ".", "[a-z]*", "q*", "lazy", "\x11\r"};
 const std::vector<std::string> replacements = {"", "O", "xx", "a\x11\rb", "&&", "the"};
 
@@ -79,9 +78,10 @@ std::vector<Unit> alphabet() {
         // Narrowing.
         {3, {CTLX + "<", CTLX + ">"}},
         // Windows.
-        {4, {CTLX + "2", CTLX + "1", CTLX + "0", CTLX + "O", CTLX + "P"}},
+        {10, {CTLX + "2", CTLX + "2", CTLX + "1", CTLX + "0", CTLX + "O", CTLX + "P"}},
         {3, {CTLX + "Z", CTLX + "\x1a", CTLX + "^", CTLX + "\x0e", CTLX + "\x10", ESC + "\x16", ESC + "\x1a"}},
         {1, {CTLX + "W"}},
+        {3, {CTLX + "(", CTLX + ")", CTLX + "E"}},
         {1, {"\x0c", CTLX + "="}},
         // Buffers: a second one and back.
         {3, {CTLX + "B" + "second" + RET, CTLX + "B" + "main" + RET, CTLX + "X"}},
@@ -91,16 +91,15 @@ std::vector<Unit> alphabet() {
              CTLX + "M" + "CMODE" + RET, CTLX + "M" + "EXACT" + RET}},
         {2, {CTLX + "\x0d" + "WRAP" + RET, CTLX + "\x0d" + "OVER" + RET, CTLX + "\x0d" + "MAGIC" + RET,
              CTLX + "\x0d" + "CMODE" + RET}},
-        // A prompt opened and left with ^G, perhaps after some typing.
+        // A prompt opened and answered by whatever keys come next, ^G among them.
         {2, {"\x13", "\x12", ESC + "R", ESC + "\x12", CTLX + "B", CTLX + "M", ESC + "G"}},
         {2, {ABORT}},
     };
     // Searches and replacements with every pattern.
-    Unit search{12, {}}, replace{4, {}}, query{5, {}}, isearch{5, {}};
+    Unit search{12, {"\x13" + RET}}, replace{4, {}}, query{5, {}}, isearch{5, {}};  // ^S Return: the last pattern
     for (const auto& p : patterns) {
         search.choices.push_back("\x13" + p + RET);
         search.choices.push_back("\x12" + p + RET);
-        search.choices.push_back("\x13" + RET);  // the last pattern again
         isearch.choices.push_back(CTLX + "S" + p + "\x13" + "\x12" + RET);
         isearch.choices.push_back(CTLX + "R" + p + "\x7f" + ABORT);
         for (const auto& r : replacements) {
@@ -117,24 +116,28 @@ std::vector<Unit> alphabet() {
     return units;
 }
 
-// The key sequence for one seed, fixed by the seed alone.
+// The key sequence for one seed, fixed by the seed alone. The choices are taken
+// straight from the engine's output (the standard distributions differ between
+// libraries), so a seed replays the same keys everywhere.
 std::vector<KeyCode> make_keys(unsigned seed, int units) {
     static const std::vector<Unit> alpha = alphabet();
-    std::vector<int> weights;
-    for (const auto& u : alpha) weights.push_back(u.weight);
+    int total = 0;
+    for (const auto& u : alpha) total += u.weight;
     std::mt19937 gen(seed);
-    std::discrete_distribution<int> pick(weights.begin(), weights.end());
-    std::uniform_int_distribution<int> percent(0, 99), digit(0, 9);
+    auto below = [&gen](size_t n) { return static_cast<size_t>(gen() % n); };
     std::vector<KeyCode> keys;
     for (int i = 0; i < units; ++i) {
         std::string text;
-        int p = percent(gen);
-        if (p < 4) text = ESC + std::to_string(1 + digit(gen));
-        else if (p < 6) text = ESC + "-" + std::to_string(1 + digit(gen) % 3);
+        size_t p = below(100);
+        if (p < 4) text = ESC + std::to_string(1 + below(9));
+        else if (p < 6) text = ESC + "-" + std::to_string(1 + below(3));
         else if (p < 8) text = "\x15";
-        else if (p < 9) text = "\x15" + std::to_string(digit(gen) * 3);
-        const Unit& u = alpha[pick(gen)];
-        text += u.choices[std::uniform_int_distribution<size_t>(0, u.choices.size() - 1)(gen)];
+        else if (p < 9) text = "\x15" + std::to_string(below(10) * 3);
+        int w = static_cast<int>(below(total));
+        size_t k = 0;
+        while (w >= alpha[k].weight) w -= alpha[k++].weight;
+        const Unit& u = alpha[k];
+        text += u.choices[below(u.choices.size())];
         for (unsigned char c : text) keys.push_back(c);
     }
     return keys;
@@ -300,7 +303,9 @@ protected:
 
     void SetUp() override {
         EditorTest::SetUp();
-        // The fixture's terminal stands aside for the checking one.
+        // The fixture's terminal stands aside for the checking one; odd seeds
+        // get a small one, where windows run out of rows and lines are shifted.
+        if (GetParam() % 2) soak.set_size(9, 30);
         reset_editor(soak);
         init_bindings();
         init_buffers_and_screen("main");
@@ -308,7 +313,11 @@ protected:
         init_virtual_screen();
         editor.display.typeahead_probe = [] { return 0; };
         settings.fillcol = 24;  // so that WRAP and fill-paragraph have work to do
-        set_text("The quick brown fox\n  jumps over (the) lazy dog.\n\n{ int x = 1; }\n\tindented line\nlast");
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += "The quick brown fox\n  jumps over (the) lazy dog.\n\n{ int x = 1; }\n\tindented line\n" +
+                    std::string(90, 'a' + i) + " end\n";
+        set_text(text + "last");
     }
 };
 
