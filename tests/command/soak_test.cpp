@@ -1,0 +1,342 @@
+// A deterministic soak: the whole editor runs its edit loop on long pseudo-random
+// key sequences, and before every key is read the text store is checked.
+// On a failure the seed, the step and the last keys are printed; a crash is
+// replayed with TARNEL_SOAK_TRACE=1, which prints every key as it is read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/bindings.hpp"
+#include "command/loop.hpp"
+#include "command/startup.hpp"
+#include "display/redisplay.hpp"
+#include "editing/char_class.hpp"
+#include "editor_fixture.hpp"
+
+namespace {
+
+const std::string ESC = "\x1b", CTLX = "\x18", RET = "\r", ABORT = "\x07";
+
+// One entry of the alphabet: a key or a short sequence typed as a unit (a
+// command with its prompt answers), and how often it is chosen.
+struct Unit {
+    int weight;
+    std::vector<std::string> choices;  // one is picked at random
+};
+
+// Patterns and replacements the prompts are answered with: with MAGIC on some
+// patterns match the empty string; a quoted Return stands for a line break.
+const std::vector<std::string> patterns = {"o", "the", "a b", "x", "(", "^", "$", ".", "[a-z]*", "q*", "lazy", "\x11\r"};
+const std::vector<std::string> replacements = {"", "O", "xx", "a\x11\rb", "&&", "the"};
+
+std::vector<Unit> alphabet() {
+    std::vector<Unit> units = {
+        // Typing.
+        {120, {"a", "b", "e", "o", "t", "x", " ", " ", "(", ")", "{", "}", ".", "A", "Z", "1", "-"}},
+        {12, {RET}},
+        {4, {"\t"}},
+        {3, {"\x0a"}},            // newline-and-indent
+        {3, {"\x0f"}},            // open-line
+        {2, {"\x03"}},            // insert-space
+        {2, {"\x11\x01", "\x11\t", "\x11" "a"}},  // quote-character
+        {2, {"\x14"}},            // transpose-characters
+        // Motion.
+        {30, {"\x01", "\x02", "\x05", "\x06", "\x0e", "\x10"}},
+        {6, {"\x16", "\x1a", ESC + "<", ESC + ">", ESC + "V"}},
+        {6, {ESC + "F", ESC + "B", ESC + "N", ESC + "P"}},
+        {2, {ESC + "G" + "1" + RET, ESC + "G" + "3" + RET, ESC + "G" + "99" + RET}},
+        {2, {ESC + "\x06"}},      // goto-matching-fence
+        // Deleting, killing and yanking.
+        {18, {"\x04", "\x08", "\x7f"}},
+        {6, {"\x0b"}},
+        {6, {"\x19"}},
+        {2, {ESC + "Y"}},
+        {5, {"\x17", ESC + "W"}},
+        {4, {ESC + "D", ESC + "\x08"}},
+        {2, {ESC + "\x17"}},      // kill-paragraph
+        {1, {CTLX + "Y", ESC + "\x19"}},
+        {2, {CTLX + "\x0f"}},     // delete-blank-lines
+        // Undo.
+        {10, {"\x1f"}},
+        {1, {ESC + "\x15"}},      // delete-undos
+        // Mark and region.
+        {8, {ESC + " ", ESC + "."}},
+        {3, {CTLX + "\x18", CTLX + " ", ESC + "\x07"}},
+        {3, {CTLX + "\x0c", CTLX + "\x15"}},
+        {2, {CTLX + "\x14", CTLX + "\x04", CTLX + "\x05", ESC + ")", ESC + "("}},
+        // Words and paragraphs, case.
+        {4, {ESC + "C", ESC + "L", ESC + "U"}},
+        {2, {ESC + "Q"}},
+        {1, {ESC + "\x03"}},
+        // Narrowing.
+        {3, {CTLX + "<", CTLX + ">"}},
+        // Windows.
+        {10, {CTLX + "2", CTLX + "2", CTLX + "1", CTLX + "0", CTLX + "O", CTLX + "P"}},
+        {3, {CTLX + "Z", CTLX + "\x1a", CTLX + "^", CTLX + "\x0e", CTLX + "\x10", ESC + "\x16", ESC + "\x1a"}},
+        {1, {CTLX + "W"}},
+        {3, {CTLX + "(", CTLX + ")", CTLX + "E"}},
+        {1, {"\x0c", CTLX + "="}},
+        // Buffers: a second one and back.
+        {3, {CTLX + "B" + "second" + RET, CTLX + "B" + "main" + RET, CTLX + "X"}},
+        {2, {ESC + "~"}},         // unmark-buffer: the next change must flag the buffer again
+        // Modes that change how typing and searching behave.
+        {2, {CTLX + "M" + "WRAP" + RET, CTLX + "M" + "OVER" + RET, CTLX + "M" + "MAGIC" + RET,
+             CTLX + "M" + "CMODE" + RET, CTLX + "M" + "EXACT" + RET}},
+        {2, {CTLX + "\x0d" + "WRAP" + RET, CTLX + "\x0d" + "OVER" + RET, CTLX + "\x0d" + "MAGIC" + RET,
+             CTLX + "\x0d" + "CMODE" + RET}},
+        // A prompt opened and answered by whatever keys come next, ^G among them.
+        {2, {"\x13", "\x12", ESC + "R", ESC + "\x12", CTLX + "B", CTLX + "M", ESC + "G"}},
+        {2, {ABORT}},
+    };
+    // Searches and replacements with every pattern.
+    Unit search{12, {"\x13" + RET}}, replace{4, {}}, query{5, {}}, isearch{5, {}};  // ^S Return: the last pattern
+    for (const auto& p : patterns) {
+        search.choices.push_back("\x13" + p + RET);
+        search.choices.push_back("\x12" + p + RET);
+        isearch.choices.push_back(CTLX + "S" + p + "\x13" + "\x12" + RET);
+        isearch.choices.push_back(CTLX + "R" + p + "\x7f" + ABORT);
+        for (const auto& r : replacements) {
+            replace.choices.push_back(ESC + "R" + p + RET + r + RET);
+            query.choices.push_back(ESC + "\x12" + p + RET + r + RET + "yn" + ABORT);
+            query.choices.push_back(ESC + "\x12" + p + RET + r + RET + "y,u.");
+            query.choices.push_back(ESC + "\x12" + p + RET + r + RET + "!");
+        }
+    }
+    units.push_back(search);
+    units.push_back(replace);
+    units.push_back(query);
+    units.push_back(isearch);
+    return units;
+}
+
+// The key sequence for one seed, fixed by the seed alone. The choices are taken
+// straight from the engine's output (the standard distributions differ between
+// libraries), so a seed replays the same keys everywhere.
+std::vector<KeyCode> make_keys(unsigned seed, int units) {
+    static const std::vector<Unit> alpha = alphabet();
+    int total = 0;
+    for (const auto& u : alpha) total += u.weight;
+    std::mt19937 gen(seed);
+    auto below = [&gen](size_t n) { return static_cast<size_t>(gen() % n); };
+    std::vector<KeyCode> keys;
+    for (int i = 0; i < units; ++i) {
+        std::string text;
+        size_t p = below(100);
+        if (p < 4) text = ESC + std::to_string(1 + below(9));
+        else if (p < 6) text = ESC + "-" + std::to_string(1 + below(3));
+        else if (p < 8) text = "\x15";
+        else if (p < 9) text = "\x15" + std::to_string(below(10) * 3);
+        int w = static_cast<int>(below(total));
+        size_t k = 0;
+        while (w >= alpha[k].weight) w -= alpha[k++].weight;
+        const Unit& u = alpha[k];
+        text += u.choices[below(u.choices.size())];
+        for (unsigned char c : text) keys.push_back(c);
+    }
+    return keys;
+}
+
+std::string key_name(KeyCode k) {
+    if (k == 0x1B) return "ESC";
+    if (k == 0x7F) return "DEL";
+    if (k < 0x20) return std::string("^") + static_cast<char>(k + '@');
+    if (k == ' ') return "SP";
+    return std::string(1, static_cast<char>(k));
+}
+
+// The whole text of a buffer, the lines hidden by narrowing included: narrowing
+// changes what is shown, not the text.
+std::string buffer_text_of(const Buffer* bp) {
+    std::string out;
+    auto add = [&](const Line* lp) {
+        out.append(lp->text(), lp->used);
+        out += '\n';
+    };
+    for (const Line* lp = bp->narrow_top; lp; lp = lp->next) add(lp);
+    for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next) add(lp);
+    for (const Line* lp = bp->narrow_bottom; lp; lp = lp->next) add(lp);
+    return out;
+}
+
+// Whether lp is in the ring of bp (the header included).
+bool in_ring(const Buffer* bp, const Line* lp) {
+    if (lp == bp->header) return true;
+    for (const Line* p = bp->header->next; p != bp->header; p = p->next)
+        if (p == lp) return true;
+    return false;
+}
+
+// A position: a line of the ring, an offset within it (0 on the header).
+std::string check_position(const Buffer* bp, const Line* lp, int offset, const std::string& what, bool may_be_null) {
+    if (!lp) return may_be_null ? "" : what + " is null";
+    if (!in_ring(bp, lp)) return what + " is not a line of buffer " + bp->name;
+    if (offset < 0 || offset > lp->used) return what + " offset " + std::to_string(offset) + " outside 0.." + std::to_string(lp->used);
+    if (lp == bp->header && offset != 0) return what + " on the header at offset " + std::to_string(offset);
+    return "";
+}
+
+template <class View>
+std::string check_view(const Buffer* bp, const View* v, const std::string& who) {
+    std::string e = check_position(bp, v->dot_line, v->dot_offset, who + " dot", false);
+    for (int i = 0; i < MARK_COUNT && e.empty(); ++i)
+        e = check_position(bp, v->mark_line[i], v->mark_offset[i], who + " mark " + std::to_string(i), true);
+    return e;
+}
+
+std::string check_ring(Buffer* bp) {
+    const std::string name = bp->name;
+    Line* header = bp->header;
+    if (!header) return name + ": no header";
+    if (header->used != 0) return name + ": header holds text";
+    int count = 0;
+    for (Line* lp = header->next;; lp = lp->next) {
+        if (!lp || !lp->next || lp->next->prev != lp) return name + ": broken link after line " + std::to_string(count);
+        if (lp->used < 0 || lp->used > lp->allocated) return name + ": line " + std::to_string(count + 1) + " used " + std::to_string(lp->used) + " of " + std::to_string(lp->allocated);
+        if (lp == header) break;
+        if (++count > 1000000) return name + ": ring does not close";
+    }
+    if (header->prev->next != header) return name + ": header prev does not lead back";
+    // The line-number cache must agree with the ring it describes.
+    const LineNumberCache& c = bp->line_cache;
+    if (c.line_count >= 0 && c.line_count != count)
+        return name + ": line count " + std::to_string(c.line_count) + ", ring has " + std::to_string(count);
+    for (int i = 0; i < LineNumberCache::SLOTS; ++i) {
+        if (!c.line[i]) continue;
+        int n = 1;
+        Line* lp = header->next;
+        for (; lp != header && lp != c.line[i]; lp = lp->next) ++n;
+        if (lp == header) return name + ": line cache holds a line not in the ring";
+        if (n != c.number[i]) return name + ": line cache says " + std::to_string(c.number[i]) + " for line " + std::to_string(n);
+    }
+    // The lines hidden by narrowing are chains ending in null, outside the ring.
+    for (Line* chain : {bp->narrow_top, bp->narrow_bottom}) {
+        int n = 0;
+        for (Line* lp = chain; lp; lp = lp->next) {
+            if (in_ring(bp, lp)) return name + ": a hidden line is in the ring";
+            if (++n > 1000000) return name + ": hidden chain does not end";
+        }
+    }
+    if (!(bp->flags & BUFFER_NARROWED) && (bp->narrow_top || bp->narrow_bottom))
+        return name + ": hidden lines without BUFFER_NARROWED";
+    return "";
+}
+
+// Every invariant of the text store and the views of it; empty when all hold.
+std::string check_editor(std::map<const Buffer*, std::string>& last_text) {
+    if (std::string m = editor.message.lastmesg; m.find("Display trap") != std::string::npos) return m;
+    if (!current_window || current_buffer != current_window->buffer) return "current_buffer is not the current window's buffer";
+    if (!current_screen || window_list != current_screen->first_window) return "window_list is not the current screen's first window";
+    std::map<const Buffer*, int> shown;
+    bool current_found = false;
+    for (Screen* sp = current_screen; sp; sp = sp->next) {
+        int row = 0;
+        for (Window* wp = sp->first_window; wp; wp = wp->next) {
+            if (wp == current_window) current_found = true;
+            Buffer* bp = wp->buffer;
+            std::string who = std::string("window at row ") + std::to_string(wp->top_row) + " on " + bp->name;
+            if (wp->top_row != row) return who + ": expected to start at row " + std::to_string(row);
+            if (wp->rows < 1) return who + ": " + std::to_string(wp->rows) + " rows";
+            row += wp->rows + 1;
+            ++shown[bp];
+            if (std::string e = check_view(bp, wp, who); !e.empty()) return e;
+            if (std::string e = check_position(bp, wp->top_line, 0, who + " top line", false); !e.empty()) return e;
+        }
+        if (row != term->rows) return std::string("windows of screen ") + sp->name + " end at row " + std::to_string(row) + ", not " + std::to_string(term->rows);
+    }
+    if (!current_found) return "current_window is not on the current screen";
+    for (Buffer* bp = buffer_list; bp; bp = bp->next) {
+        if (std::string e = check_ring(bp); !e.empty()) return e;
+        if (bp->window_count != shown[bp])
+            return std::string(bp->name) + ": window_count " + std::to_string(bp->window_count) + ", shown in " + std::to_string(shown[bp]);
+        if (bp->window_count == 0 && bp->active)
+            if (std::string e = check_view(bp, bp, std::string("saved view of ") + bp->name); !e.empty()) return e;
+        // The listings ("[Buffers]", "[Completion list]", ...) are rewritten by
+        // the editor itself and hold no text of the user's.
+        if ((bp->flags & BUFFER_INVISIBLE) && bp->name[0] == '[') continue;
+        std::string text = buffer_text_of(bp);
+        auto it = last_text.find(bp);
+        if (it != last_text.end() && it->second != text && !(bp->flags & BUFFER_CHANGED))
+            return std::string(bp->name) + ": text changed without BUFFER_CHANGED";
+        last_text[bp] = std::move(text);
+    }
+    return "";
+}
+
+// The fake terminal, checking the editor each time a key is asked for.
+class SoakTerminal : public FakeTerminal {
+public:
+    using FakeTerminal::FakeTerminal;
+    struct Failed {};
+
+    unsigned seed = 0;
+    long step = 0;
+    std::deque<KeyCode> recent;
+    std::map<const Buffer*, std::string> last_text;
+    bool trace = std::getenv("TARNEL_SOAK_TRACE") != nullptr;
+
+    KeyCode get_key() override {
+        if (std::string e = check_editor(last_text); !e.empty()) {
+            std::ostringstream keys;
+            for (KeyCode k : recent) keys << ' ' << key_name(k);
+            ADD_FAILURE() << "seed " << seed << ", after key " << step << ": " << e << "\nlast keys:" << keys.str();
+            throw Failed{};
+        }
+        KeyCode k = FakeTerminal::get_key();
+        ++step;
+        recent.push_back(k);
+        if (recent.size() > 40) recent.pop_front();
+        if (trace) std::fprintf(stderr, "soak %u #%ld %s\n", seed, step, key_name(k).c_str());
+        return k;
+    }
+};
+
+class SoakRun : public EditorTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    SoakTerminal soak{24, 80};
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        // The fixture's terminal stands aside for the checking one; odd seeds
+        // get a small one, where windows run out of rows and lines are shifted.
+        if (GetParam() % 2) soak.set_size(9, 30);
+        reset_editor(soak);
+        init_bindings();
+        init_buffers_and_screen("main");
+        init_char_tables();
+        init_virtual_screen();
+        editor.display.typeahead_probe = [] { return 0; };
+        settings.fillcol = 24;  // so that WRAP and fill-paragraph have work to do
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += "The quick brown fox\n  jumps over (the) lazy dog.\n\n{ int x = 1; }\n\tindented line\n" +
+                    std::string(90, 'a' + i) + " end\n";
+        set_text(text + "last");
+    }
+};
+
+TEST_P(SoakRun, TextStoreStaysConsistent) {
+    soak.seed = GetParam();
+    soak.push_keys(make_keys(GetParam(), 2000));
+    try {
+        edit_loop();
+        FAIL() << "seed " << GetParam() << ": the loop ended at key " << soak.step;
+    } catch (const FakeTerminal::KeysExhausted&) {
+    } catch (const SoakTerminal::Failed&) {
+        return;
+    }
+    // The last state is checked too, and the run really covered the keys.
+    EXPECT_FALSE(soak.keys_left());
+    EXPECT_EQ(check_editor(soak.last_text), "") << "seed " << GetParam() << " at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakRun, ::testing::Range(1u, 13u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
+
+}  // namespace
