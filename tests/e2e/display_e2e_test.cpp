@@ -6,20 +6,13 @@
 namespace {
 
 using scenario::ctrl;
-using scenario::write_file;
 
 class DisplayE2E : public scenario::Scenario {};
 
 TEST_F(DisplayE2E, LongLinesShowDollarAndScrollTheWholeWindow) {
     std::string alphabet;
     for (int i = 0; i < 100; ++i) alphabet += static_cast<char>('a' + i % 26);
-    pty::Options o;
-    o.args = {"long.txt"};
-    s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
-    write_file(path("long.txt"), alphabet + "\nshort\n");
-    ASSERT_TRUE(s->start()) << s->dump();
-    ASSERT_TRUE(s->wait_for_text("Tarnel 4.00")) << s->dump();
-    s->wait_quiet();
+    start_with({{"long.txt", alphabet + "\nshort\n"}}, {"long.txt"});
 
     // 79 characters and the "$" that says the line goes on.
     EXPECT_EQ(text(0), alphabet.substr(0, 79) + "$") << s->dump();

@@ -18,21 +18,6 @@ using scenario::write_file;
 
 class FilesBuffersE2E : public scenario::Scenario {
 protected:
-    // Starts the editor on files made in its session directory before it runs.
-    void start_with(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& args) {
-        pty::Options o;
-        o.args = args;
-        s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
-        for (const auto& [name, content] : files) {
-            std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
-            write_file(path(name), content);
-        }
-        ASSERT_TRUE(s->start()) << s->dump();
-        ASSERT_TRUE(s->wait_for_text("Tarnel 4.00")) << s->dump();
-        s->wait_quiet();
-    }
-
     // Starts another editor in the directory of the first, whose session stays
     // alive (the directory goes with it).
     void start_again(const std::vector<std::string>& args) {
@@ -52,8 +37,6 @@ protected:
             if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
         return out;
     }
-
-    std::string mode_row() const { return s->row(s->rows() - 2); }
 
     // Sends keys that open a prompt and waits for its text on the message line.
     void open_prompt(const std::string& keys, const std::string& prompt) {

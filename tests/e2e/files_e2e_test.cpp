@@ -21,21 +21,6 @@ using scenario::write_file;
 
 class FilesE2E : public scenario::Scenario {
 protected:
-    // Starts the editor on files made in its session directory before it runs.
-    void start_with(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& args) {
-        pty::Options o;
-        o.args = args;
-        s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
-        // The files go into the session directory, the editor's working directory.
-        for (const auto& [name, content] : files) write_file(path(name), content);
-        ASSERT_TRUE(s->start()) << s->dump();
-        ASSERT_TRUE(s->wait_for_text("Tarnel 4.00")) << s->dump();
-        s->wait_quiet();
-    }
-
-    std::string mode_row() const { return s->row(s->rows() - 2); }
-
     std::set<std::string> directory_entries() const {
         std::set<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(s->directory()))

@@ -60,7 +60,24 @@ protected:
         s->wait_quiet();
     }
 
+    // Starts the editor on files (name, text) made in its session directory,
+    // its working directory, before it runs.
+    void start_with(const std::vector<std::pair<std::string, std::string>>& files,
+                    const std::vector<std::string>& args) {
+        pty::Options o;
+        o.args = args;
+        s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
+        for (const auto& [name, content] : files) {
+            std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+            write_file(path(name), content);
+        }
+        ASSERT_TRUE(s->start()) << s->dump();
+        ASSERT_TRUE(s->wait_for_text("Tarnel 4.00")) << s->dump();
+        s->wait_quiet();
+    }
+
     std::string path(const std::string& name) const { return s->directory() + "/" + name; }
+    std::string mode_row() const { return s->row(s->rows() - 2); }
 
     // Sends keys, waits until cond holds (limited), then until the output settles.
     bool type_until(const std::string& keys, const std::function<bool()>& cond, int limit_ms = 5000) {

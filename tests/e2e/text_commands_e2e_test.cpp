@@ -17,16 +17,9 @@ class TextCommandsE2E : public scenario::Scenario {
 protected:
     // Starts the editor on a file made in its session directory (no file: "main").
     void start_on(const std::string& name, const std::string& content) {
-        pty::Options o;
-        if (!name.empty()) o.args = {name};
-        s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
-        if (!name.empty()) write_file(path(name), content);
-        ASSERT_TRUE(s->start()) << s->dump();
-        ASSERT_TRUE(s->wait_for_text("Tarnel 4.00")) << s->dump();
-        s->wait_quiet();
+        if (name.empty()) start_with({}, {});
+        else start_with({{name, content}}, {name});
     }
-
-    std::string mode_row() const { return s->row(s->rows() - 2); }
 
     // Sends keys and expects the cursor to land at (r, c).
     void expect_cursor_after(const std::string& keys, int r, int c, const std::string& what) {
