@@ -56,44 +56,34 @@ int search_reverse(int flag, int count) {
     return hunt_backward(flag, count);
 }
 
-int hunt_forward(int flag, int count) {
-    if (count < 0) return hunt_backward(flag, -count);
+namespace {
+
+// The search again in a direction. $searchpnt names the direction (1 forward,
+// 2 backward) whose repeats chain and whose dot ends at the other end of the match.
+int hunt(int direction, int count) {
     SearchState& s = search();
-    if (!s.search_pattern[0]) {
+    bool forward = direction == FORWARD;
+    if (!(forward ? s.search_pattern : s.reverse_pattern)[0]) {
         message_write("No pattern set");
         return FALSE;
     }
     bool magic = magic_mode();
-    if (magic && s.compiled_pattern[0].kind == PAT_END && compile_pattern() != TRUE) return FALSE;
-    int leave_at_far_end = 1;
-    if (settings.searchpnt == 1) {
-        leave_at_far_end = 0;
+    PatternElement* compiled = forward ? s.compiled_pattern : s.compiled_reverse;
+    if (magic && compiled[0].kind == PAT_END && compile_pattern() != TRUE) return FALSE;
+    int leave_at_far_end = forward ? 1 : 0;
+    if (settings.searchpnt == (forward ? 1 : 2)) {
+        leave_at_far_end = !leave_at_far_end;
         count = chained_count(count);
     }
-    PatternElement* array = s.pattern_is_magic && magic ? s.compiled_pattern : s.plain_forward;
-    int status = scan_for_match(array, FORWARD, leave_at_far_end, count);
+    PatternElement* array = s.pattern_is_magic && magic ? compiled : forward ? s.plain_forward : s.plain_reverse;
+    int status = scan_for_match(array, direction, leave_at_far_end, count);
     if (status == FALSE) message_write("Not found ");
     this_command_flags |= COMMAND_SEARCH;
     return status;
 }
 
-int hunt_backward(int flag, int count) {
-    if (count < 0) return hunt_forward(flag, -count);
-    SearchState& s = search();
-    if (!s.reverse_pattern[0]) {
-        message_write("No pattern set");
-        return FALSE;
-    }
-    bool magic = magic_mode();
-    if (magic && s.compiled_reverse[0].kind == PAT_END && compile_pattern() != TRUE) return FALSE;
-    int leave_at_far_end = 0;
-    if (settings.searchpnt == 2) {
-        leave_at_far_end = 1;
-        count = chained_count(count);
-    }
-    PatternElement* array = s.pattern_is_magic && magic ? s.compiled_reverse : s.plain_reverse;
-    int status = scan_for_match(array, REVERSE, leave_at_far_end, count);
-    if (status == FALSE) message_write("Not found ");
-    this_command_flags |= COMMAND_SEARCH;
-    return status;
-}
+}  // namespace
+
+int hunt_forward(int, int count) { return count < 0 ? hunt(REVERSE, -count) : hunt(FORWARD, count); }
+
+int hunt_backward(int, int count) { return count < 0 ? hunt(FORWARD, -count) : hunt(REVERSE, count); }
