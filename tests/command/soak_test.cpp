@@ -1,5 +1,7 @@
 // A deterministic soak: the whole editor runs its edit loop on long pseudo-random
-// key sequences, and before every key is read the text store is checked.
+// key sequences, and before every key is read the text store is checked. A
+// second run keeps to the editing keys of one buffer and then undoes
+// everything, which must give back the starting text byte for byte.
 // On a failure the seed, the step and the last keys are printed; a crash is
 // replayed with TARNEL_SOAK_TRACE=1, which prints every key as it is read.
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +39,21 @@ struct Unit {
 const std::vector<std::string> patterns = {"o", "the", "a b", "x", "(", "^", "$", ".", "[a-z]*", "q*", "lazy", "\x11\r"};
 const std::vector<std::string> replacements = {"", "O", "xx", "a\x11\rb", "&&", "the"};
 
-std::vector<Unit> alphabet() {
+// Keys that leave the one buffer and window, cut or bypass its undo history, or
+// replay keys. trim-region shortens lines without undo records, so no undo can
+// give its blanks back.
+const std::set<std::string> outside_one_buffer_undo = {
+    CTLX + "<", CTLX + ">",
+    CTLX + "2", CTLX + "1", CTLX + "0", CTLX + "O", CTLX + "P", CTLX + "Z", CTLX + "\x1a", CTLX + "^",
+    CTLX + "\x0e", CTLX + "\x10", ESC + "\x16", ESC + "\x1a", CTLX + "W",
+    CTLX + "(", CTLX + ")", CTLX + "E",
+    CTLX + "B" + "second" + RET, CTLX + "B" + "main" + RET, CTLX + "X", CTLX + "B",
+    CTLX + "\x14",
+    ESC + "\x15",  // delete-undos
+};
+
+// Every key of the soak, or only the editing keys of one buffer and window.
+std::vector<Unit> alphabet(bool one_buffer_undo) {
     std::vector<Unit> units = {
         // Typing.
         {120, {"a", "b", "e", "o", "t", "x", " ", " ", "(", ")", "{", "}", ".", "A", "Z", "1", "-"}},
@@ -75,6 +92,13 @@ std::vector<Unit> alphabet() {
         {4, {ESC + "C", ESC + "L", ESC + "U"}},
         {2, {ESC + "Q"}},
         {1, {ESC + "\x03"}},
+        // The commands without a key of their own, by name; ^Q Return is a line
+        // break, Escape ends the string, and ^G after it keeps that Escape from
+        // prefixing the next key when the prompt was never opened.
+        {3, {ESC + "X" + "insert-string" + RET + "x\x11\ry" + ESC + ABORT,
+             ESC + "X" + "insert-string" + RET + "ab" + ESC + ABORT,
+             ESC + "X" + "overwrite-string" + RET + "xy\x11\rz" + ESC + ABORT,
+             ESC + "X" + "overwrite-string" + RET + "Q" + ESC + ABORT, ESC + "X" + "wrap-word" + RET}},
         // Narrowing.
         {3, {CTLX + "<", CTLX + ">"}},
         // Windows.
@@ -88,9 +112,9 @@ std::vector<Unit> alphabet() {
         {2, {ESC + "~"}},         // unmark-buffer: the next change must flag the buffer again
         // Modes that change how typing and searching behave.
         {2, {CTLX + "M" + "WRAP" + RET, CTLX + "M" + "OVER" + RET, CTLX + "M" + "MAGIC" + RET,
-             CTLX + "M" + "CMODE" + RET, CTLX + "M" + "EXACT" + RET}},
+             CTLX + "M" + "CMODE" + RET, CTLX + "M" + "EXACT" + RET, CTLX + "M" + "REP" + RET}},
         {2, {CTLX + "\x0d" + "WRAP" + RET, CTLX + "\x0d" + "OVER" + RET, CTLX + "\x0d" + "MAGIC" + RET,
-             CTLX + "\x0d" + "CMODE" + RET}},
+             CTLX + "\x0d" + "CMODE" + RET, CTLX + "\x0d" + "REP" + RET}},
         // A prompt opened and answered by whatever keys come next, ^G among them.
         {2, {"\x13", "\x12", ESC + "R", ESC + "\x12", CTLX + "B", CTLX + "M", ESC + "G"}},
         {2, {ABORT}},
@@ -113,14 +137,19 @@ std::vector<Unit> alphabet() {
     units.push_back(replace);
     units.push_back(query);
     units.push_back(isearch);
-    return units;
+    if (!one_buffer_undo) return units;
+    std::vector<Unit> kept;
+    for (Unit& u : units) {
+        std::erase_if(u.choices, [](const std::string& c) { return outside_one_buffer_undo.count(c) > 0; });
+        if (!u.choices.empty()) kept.push_back(std::move(u));
+    }
+    return kept;
 }
 
 // The key sequence for one seed, fixed by the seed alone. The choices are taken
 // straight from the engine's output (the standard distributions differ between
 // libraries), so a seed replays the same keys everywhere.
-std::vector<KeyCode> make_keys(unsigned seed, int units) {
-    static const std::vector<Unit> alpha = alphabet();
+std::vector<KeyCode> make_keys(unsigned seed, int units, const std::vector<Unit>& alpha) {
     int total = 0;
     for (const auto& u : alpha) total += u.weight;
     std::mt19937 gen(seed);
@@ -269,7 +298,9 @@ std::string check_editor(std::map<const Buffer*, std::string>& last_text) {
     return "";
 }
 
-// The fake terminal, checking the editor each time a key is asked for.
+// The fake terminal, checking the editor each time a key is asked for. With
+// undo_to_start, once the scripted keys are used up it types undo for as long
+// as the current buffer has undo records left.
 class SoakTerminal : public FakeTerminal {
 public:
     using FakeTerminal::FakeTerminal;
@@ -281,12 +312,20 @@ public:
     std::map<const Buffer*, std::string> last_text;
     bool trace = std::getenv("TARNEL_SOAK_TRACE") != nullptr;
 
+    bool undo_to_start = false;
+    long undo_keys = 0;
+    long edit_keys = 0;       // keys read before the undoing began
+    std::string edited_text;  // the text then
+
     KeyCode get_key() override {
-        if (std::string e = check_editor(last_text); !e.empty()) {
-            std::ostringstream keys;
-            for (KeyCode k : recent) keys << ' ' << key_name(k);
-            ADD_FAILURE() << "seed " << seed << ", after key " << step << ": " << e << "\nlast keys:" << keys.str();
-            throw Failed{};
+        if (std::string e = check_editor(last_text); !e.empty()) fail(e);
+        if (undo_to_start && !keys_left() && current_buffer->undo_list) {
+            if (undo_keys == 0) edited_text = buffer_text_of(current_buffer), edit_keys = step;
+            // Every undo at the loop's level takes at least one record: more
+            // undo keys than keys typed means they went somewhere else.
+            if (++undo_keys > edit_keys)
+                fail(std::string("undo keys do not empty the undo list; last message: ") + editor.message.lastmesg);
+            push_keys({0x1F});  // ^_: undo
         }
         KeyCode k = FakeTerminal::get_key();
         ++step;
@@ -294,6 +333,14 @@ public:
         if (recent.size() > 40) recent.pop_front();
         if (trace) std::fprintf(stderr, "soak %u #%ld %s\n", seed, step, key_name(k).c_str());
         return k;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& e) {
+        std::ostringstream keys;
+        for (KeyCode k : recent) keys << ' ' << key_name(k);
+        ADD_FAILURE() << "seed " << seed << ", after key " << step << ": " << e << "\nlast keys:" << keys.str();
+        throw Failed{};
     }
 };
 
@@ -319,21 +366,47 @@ protected:
                     std::string(90, 'a' + i) + " end\n";
         set_text(text + "last");
     }
+
+    // Runs the edit loop until the keys are used up, the last state checked;
+    // false when a check failed on the way.
+    bool run(const std::vector<KeyCode>& keys) {
+        soak.seed = GetParam();
+        soak.push_keys(keys);
+        try {
+            edit_loop();
+            ADD_FAILURE() << "seed " << GetParam() << ": the loop ended at key " << soak.step;
+            return false;
+        } catch (const FakeTerminal::KeysExhausted&) {
+        } catch (const SoakTerminal::Failed&) {
+            return false;
+        }
+        // The run really covered the keys.
+        EXPECT_FALSE(soak.keys_left());
+        return true;
+    }
 };
 
 TEST_P(SoakRun, TextStoreStaysConsistent) {
-    soak.seed = GetParam();
-    soak.push_keys(make_keys(GetParam(), 2000));
-    try {
-        edit_loop();
-        FAIL() << "seed " << GetParam() << ": the loop ended at key " << soak.step;
-    } catch (const FakeTerminal::KeysExhausted&) {
-    } catch (const SoakTerminal::Failed&) {
-        return;
-    }
-    // The last state is checked too, and the run really covered the keys.
-    EXPECT_FALSE(soak.keys_left());
+    static const std::vector<Unit> alpha = alphabet(false);
+    if (!run(make_keys(GetParam(), 2000, alpha))) return;
     EXPECT_EQ(check_editor(soak.last_text), "") << "seed " << GetParam() << " at the end";
+}
+
+// Nothing in these keys gives up undo history: $undoflag stays 1 (the only value
+// at which deletions are recorded), delete-undos and buffer clearing are left
+// out, and the allocator reclaims records only when the heap refuses a request.
+TEST_P(SoakRun, UndoingEverythingRestoresTheStartingText) {
+    static const std::vector<Unit> alpha = alphabet(true);
+    const std::string start = buffer_text_of(current_buffer);
+    std::vector<KeyCode> keys = make_keys(GetParam(), 500, alpha);
+    keys.insert(keys.end(), 3, 0x07);  // ^G: a prompt left open is closed before the undoing
+    soak.undo_to_start = true;
+    if (!run(keys)) return;
+    EXPECT_EQ(settings.undoflag, 1);
+    EXPECT_GT(soak.undo_keys, 0);
+    EXPECT_NE(soak.edited_text, start) << "seed " << GetParam() << ": the keys changed nothing";
+    EXPECT_EQ(current_buffer->undo_list, nullptr);
+    EXPECT_EQ(buffer_text_of(current_buffer), start) << "seed " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, SoakRun, ::testing::Range(1u, 13u),
