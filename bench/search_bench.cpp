@@ -55,20 +55,6 @@ double time_grep(const char* word, const std::string& file, long* count) {
     return best;
 }
 
-void clear_buffer_lines(Buffer* bp) {
-    discard_undo(bp);
-    Line* header = bp->header;
-    for (Line* lp = header->next; lp != header;) {
-        Line* next = lp->next;
-        unlink_line(bp, lp);
-        release_line(lp);
-        lp = next;
-    }
-    current_window->dot_line = current_window->top_line = header;
-    current_window->dot_offset = 0;
-    for (auto& m : current_window->mark_line) m = nullptr;
-}
-
 // Appends the line to the buffer and to the file.
 void add_line(Buffer* bp, FILE* file, const std::string& text) {
     Line* lp = allocate_line(static_cast<int>(text.size()));
@@ -176,7 +162,8 @@ int main() {
         std::printf("  MAGIC search zebra[f]i.h     %8.1f ms  %5.2f x grep (target at most 12)\n", magic * 1e3,
                     magic / grep);
         all_met = all_met && plain / grep <= 8 && magic / grep <= 12;
-        clear_buffer_lines(bp);
+        bp->flags &= ~BUFFER_CHANGED;  // nothing to ask about: the text is the benchmark's
+        clear_buffer(bp);
     }
 
     // 2. Replacing 100,000 words in 1,000,000 lines.

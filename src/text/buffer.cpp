@@ -227,13 +227,21 @@ int any_buffer_changed() {
     return FALSE;
 }
 
-int build_buffer_listing(int all) {
-    Buffer* list = find_buffer("[Buffers]", TRUE, BUFFER_INVISIBLE);
-    if (!list) return FALSE;
-    list->flags &= ~BUFFER_CHANGED;
-    int status = clear_buffer(list);
+int empty_listing_buffer(const char* name, Buffer** listing) {
+    Buffer* bp = find_buffer(name, TRUE, BUFFER_INVISIBLE);
+    if (!bp) return FALSE;
+    bp->flags &= ~BUFFER_CHANGED;
+    int status = clear_buffer(bp);
     if (status != TRUE) return status;
-    list->file_name[0] = '\0';
+    bp->file_name[0] = '\0';
+    *listing = bp;
+    return TRUE;
+}
+
+int build_buffer_listing(int all) {
+    Buffer* list;
+    int status = empty_listing_buffer("[Buffers]", &list);
+    if (status != TRUE) return status;
 
     std::string global = "     ";
     append_mode_columns(global, settings.gmode);

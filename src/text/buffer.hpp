@@ -18,6 +18,9 @@ void release_narrowed_lines(Buffer* bp);
 int switch_to_buffer(Buffer* bp);
 // Empties the buffer, asking "Discard changes" for unsaved changes: TRUE or the answer.
 int clear_buffer(Buffer* bp);
+// The invisible listing buffer of that name (made when missing), emptied without
+// a question and left without a file name, in *listing: TRUE, or the failure.
+int empty_listing_buffer(const char* name, Buffer** listing);
 // Deletes a buffer that no window shows and that is not running: TRUE, FALSE or a status.
 int delete_buffer_record(Buffer* bp);
 // The next buffer after the current one, cycling, that is not invisible; null if none.

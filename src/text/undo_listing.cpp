@@ -7,12 +7,9 @@
 int list_undos(int flag, int count) {
     (void)flag, (void)count;
     // Made at start-up; made again here should it be missing.
-    Buffer* listing = find_buffer("[Undos]", TRUE, BUFFER_INVISIBLE);
-    if (!listing) return FALSE;
-    listing->flags &= ~BUFFER_CHANGED;
-    int status = clear_buffer(listing);
+    Buffer* listing;
+    int status = empty_listing_buffer("[Undos]", &listing);
     if (status != TRUE) return status;
-    listing->file_name[0] = '\0';
     if (append_undo_listing(listing, current_window->buffer) != TRUE) return FALSE;
     return show_list_buffer(listing);
 }

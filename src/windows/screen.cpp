@@ -158,11 +158,7 @@ int find_screen_command(int flag, int count) {
     int status = prompt_string("Find Screen: ", name, NAME_SIZE);
     if (status != TRUE) return status;
     Screen* sp = find_screen(name);
-    if (!sp) {
-        current_buffer->dot_line = current_window->dot_line;
-        current_buffer->dot_offset = current_window->dot_offset;
-        sp = create_screen(name, current_buffer);
-    }
+    if (!sp) sp = create_screen(name, current_buffer);  // it takes the current window's dot
     return switch_to_screen(sp, TRUE);
 }
 
@@ -204,12 +200,9 @@ int rename_screen(int flag, int count) {
 
 int list_screens(int flag, int count) {
     (void)flag, (void)count;
-    Buffer* listing = find_buffer("[Screens]", TRUE, BUFFER_INVISIBLE);
-    if (!listing) return FALSE;
-    listing->flags &= ~BUFFER_CHANGED;
-    int status = clear_buffer(listing);
+    Buffer* listing;
+    int status = empty_listing_buffer("[Screens]", &listing);
     if (status != TRUE) return status;
-    listing->file_name[0] = '\0';
     if (!append_line(listing, "Screen         Buffers") || !append_line(listing, "------         -------"))
         return FALSE;
     for (Screen* sp = current_screen; sp; sp = sp->next) {

@@ -216,57 +216,42 @@ int delete_other_windows(int flag, int count) {
     return TRUE;
 }
 
-int grow_window(int flag, int count) {
-    if (count < 0) return shrink_window(flag, -count);
+namespace {
+
+// Moves the edge between the current window and its neighbour (the window
+// below, or above for the last window) so that the current window gains delta
+// rows, or gives them up when delta is negative.
+int move_window_edge(int delta) {
     Window* wp = current_window;
     if (window_list == wp && !wp->next) {
         message_write("Only one window");
         return FALSE;
     }
     Window* neighbour = wp->next ? wp->next : window_above(wp);
-    if (count >= neighbour->rows + 1 - text_rows_needed()) {
+    Window* giver = delta > 0 ? neighbour : wp;
+    int moved = delta > 0 ? delta : -delta;
+    if (moved >= giver->rows + 1 - text_rows_needed()) {
         message_write("Impossible change");
         return FALSE;
     }
-    if (neighbour == wp->next) {
-        neighbour->top_line = lines_forward(neighbour->buffer, neighbour->top_line, count);
-        neighbour->top_row += count;
-    } else {
-        wp->top_line = lines_backward(wp->buffer, wp->top_line, count);
-        wp->top_row -= count;
-    }
-    wp->rows += count;
-    neighbour->rows -= count;
+    // The lower window's top row moves with the edge, and its top line with it.
+    Window* lower = neighbour == wp->next ? neighbour : wp;
+    int shift = lower == neighbour ? delta : -delta;
+    lower->top_line = shift > 0 ? lines_forward(lower->buffer, lower->top_line, shift)
+                                : lines_backward(lower->buffer, lower->top_line, -shift);
+    lower->top_row += shift;
+    wp->rows += delta;
+    neighbour->rows -= delta;
     wp->flags |= WINDOW_HARD | WINDOW_MODE;
     neighbour->flags |= WINDOW_HARD | WINDOW_MODE;
     return TRUE;
 }
 
-int shrink_window(int flag, int count) {
-    if (count < 0) return grow_window(flag, -count);
-    Window* wp = current_window;
-    if (window_list == wp && !wp->next) {
-        message_write("Only one window");
-        return FALSE;
-    }
-    Window* neighbour = wp->next ? wp->next : window_above(wp);
-    if (count >= wp->rows + 1 - text_rows_needed()) {
-        message_write("Impossible change");
-        return FALSE;
-    }
-    if (neighbour == wp->next) {
-        neighbour->top_line = lines_backward(neighbour->buffer, neighbour->top_line, count);
-        neighbour->top_row -= count;
-    } else {
-        wp->top_line = lines_forward(wp->buffer, wp->top_line, count);
-        wp->top_row += count;
-    }
-    wp->rows -= count;
-    neighbour->rows += count;
-    wp->flags |= WINDOW_HARD | WINDOW_MODE;
-    neighbour->flags |= WINDOW_HARD | WINDOW_MODE;
-    return TRUE;
-}
+}  // namespace
+
+int grow_window(int, int count) { return move_window_edge(count); }
+
+int shrink_window(int, int count) { return move_window_edge(-count); }
 
 int resize_window(int flag, int count) {
     if (!flag || count == current_window->rows) return TRUE;
