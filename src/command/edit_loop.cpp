@@ -13,7 +13,8 @@ namespace {
 
 // After a failing macro line the report stays until a key is pressed.
 void pause_after_macro_error() {
-    message_force("\n--- Press any key to Continue ---");
+    message_line_feed();
+    message_force("--- Press any key to Continue ---");
     read_raw_key();
     screen_garbled = 1;
     update(FALSE);

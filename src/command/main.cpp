@@ -3,15 +3,18 @@
 
 #include "command/bindings.hpp"
 #include "command/editor_state.hpp"
+#include "command/interruptions.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/termcap_terminal.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
 
 int main(int argc, char** argv) {
     install_signal_handlers();
+    editor.terminal.interruption_handler = respond_to_interruptions;
 
     TermcapTerminal terminal;
     term = &terminal;

@@ -484,6 +484,12 @@ int update(int force) {
     if (!ds().virtual_rows || !current_window) return TRUE;
     if (!force && input_waiting()) return TRUE;
 
+    // A garbled screen is redrawn from the windows, mode lines included: the
+    // virtual image may be as stale as the terminal (rebuilt after a suspension
+    // or a size change, or overwritten by a listing).
+    if (screen_garbled && !(settings.gflags & GLOBAL_FLAG_NO_REDRAW))
+        for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
+
     for (Window* wp = window_list; wp; wp = wp->next) {
         if (!wp->flags) continue;
         frame_window(wp);
@@ -539,6 +545,9 @@ void update_physical(int force) {
 }
 
 void clear_and_redraw() {
+    // The message line is a row of the screen too: a message shown before the
+    // clear (a prompt waiting for its reply, an error) is shown again after it.
+    bool message_shown = editor.message.message_present;
     if (ds().virtual_rows) {
         int rows = screen_rows();
         for (int r = 0; r < rows; ++r) {
@@ -560,6 +569,7 @@ void clear_and_redraw() {
     screen_garbled = 0;
     editor.message.message_present = 0;
     message_erase();
+    if (message_shown) message_redraw();
 }
 
 void adopt_screen_size() {

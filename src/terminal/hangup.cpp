@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/editor_state.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -69,7 +70,10 @@ void add_chain(Writer& out, const Line* lp, const Line* end) {
 
 }  // namespace
 
-void on_hangup_signal(int signal_number) { editor.terminal.hangup_signal = signal_number; }
+void on_hangup_signal(int signal_number) {
+    editor.terminal.hangup_signal = signal_number;
+    wake_reader();
+}
 
 void install_hangup_handlers() {
     struct sigaction action {};
@@ -77,7 +81,9 @@ void install_hangup_handlers() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a waiting read returns EINTR and the reader acts on the flag.
     action.sa_flags = 0;
-    for (int sig : {SIGHUP, SIGTERM}) {
+    // An interrupt or quit from outside (the keys send none in raw mode) ends the
+    // editor as a termination does, never without the emergency save.
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
         // A signal ignored when the editor started (nohup) stays ignored.
         struct sigaction previous {};
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "command/editor_state.hpp"
+#include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -126,6 +128,9 @@ void TermcapTerminal::fail(const char* message) {
     std::string line = std::string(message) + "\n";
     ssize_t ignored = write(output_fd_, line.data(), line.size());
     (void)ignored;
+    // Opened again after a suspension, the editor has text to lose: it ends as
+    // after a hang-up, with the emergency save.
+    if (opened_) hang_up();
     std::exit(1);
 }
 
@@ -138,6 +143,7 @@ int TermcapTerminal::open() {
     send(strings_[IS]);
     send(strings_[KS]);
     keypad_open();
+    opened_ = true;
     return 0;
 }
 

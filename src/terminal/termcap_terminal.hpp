@@ -55,4 +55,5 @@ private:
     int output_used_ = 0;
     int last_foreground_ = -1;
     int last_background_ = -1;
+    bool opened_ = false;  // once open has succeeded, a failure has buffers to save
 };
