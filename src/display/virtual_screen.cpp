@@ -31,6 +31,11 @@ VideoRow* virtual_row(int row) {
     return ds().virtual_rows[row];
 }
 
+bool shown_with_high_prefix(int c) {
+    c &= 0xFF;
+    return c >= 0x80 && (settings.disphigh || c < 0xA0);
+}
+
 void virtual_move(int row, int column) {
     ds().write_row = row;
     ds().write_column = column;
@@ -47,7 +52,7 @@ void virtual_put_char(int c) {
         put_plain(c);  // only counted; the last column shows "$"
         return;
     }
-    if (settings.disphigh && c >= 0x80) {
+    if (shown_with_high_prefix(c)) {
         put_plain('^');
         put_plain('!');
         c -= 0x80;

@@ -1,11 +1,12 @@
 #include "editing/column.hpp"
 
 #include "command/editor_state.hpp"
+#include "display/virtual_screen.hpp"
 
 int column_after(int column, int c) {
     c &= 0xFF;
     if (c == '\t' && settings.hardtab > 0) return column + settings.hardtab - column % settings.hardtab;
-    if (settings.disphigh && c >= 0x80) {
+    if (shown_with_high_prefix(c)) {
         column += 2;
         c -= 0x80;
     }

@@ -3,8 +3,9 @@
 
 struct Line;
 
-// Width rules: a tab reaches the next multiple of $hardtab (when it is > 0); with
-// $disphigh a byte from 0x80 takes a 2-column prefix before its low 7 bits; a
+// Width rules: a tab reaches the next multiple of $hardtab (when it is > 0); a byte
+// shown with the "^!" prefix (shown_with_high_prefix) takes 2 columns more than
+// its low 7 bits; a
 // control byte or DEL takes 2 columns (caret form); anything else 1.
 int column_after(int column, int c);
 // Display column of the dot; with stop_at_text the count covers only the leading

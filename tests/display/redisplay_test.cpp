@@ -183,6 +183,8 @@ TEST_F(DisplayTest, ControlAndHighCharactersAreShownInCaretForm) {
     } cases[] = {
         {1, 8, "\x89", "^!^I"},         {1, 8, "\x81", "^!^A"},         {1, 8, "\xc1", "^!A"},
         {0, 8, "a\x01\x7f" "b", "a^A^?b"}, {0, 8, "\xe9", "\xe9"},         {1, 0, "\t.", "^I."},
+        // The terminal's 8-bit controls (CSI, OSC, ...) never reach it, whatever $disphigh says.
+        {0, 8, "\x9b" "2J", "^!^[2J"},     {0, 8, "\x80\x9f\xa0", "^!^@^!^_\xa0"},
     };
     for (const Case& c : cases) {
         settings.disphigh = c.disphigh;
