@@ -6,13 +6,14 @@
 #include "command/interruptions.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
+#include "command/usage.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
-
 int main(int argc, char** argv) {
+    if (print_information(argc, argv)) return 0;
     install_signal_handlers();
     editor.terminal.interruption_handler = respond_to_interruptions;
 
