@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "text/allocator.hpp"
+#include "text/buffer.hpp"
+#include "text/text_check.hpp"
 #include "text/undo.hpp"
 
 namespace {
@@ -300,6 +305,68 @@ TEST_F(Loop, ExitRequestsAndSmallCommands) {
     EXPECT_EQ(meta_prefix(1, 8), TRUE);
     EXPECT_EQ(editor.command.pending_prefix, KEY_META | KEY_CTLX);
     EXPECT_EQ(editor.command.pending_count, 8);
+}
+
+// The heap refusing operator new, as when memory is exhausted: the recovering
+// handler gives up undo history first, and a command it cannot save fails alone.
+class OutOfMemory : public EditorTest {
+protected:
+    static constexpr KeyCode LIST_BUFFERS = KEY_CTLX | KEY_CTRL | 'B';  // builds its lines in std::string
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        install_recovering_new_handler();
+        set_text("alpha\nbeta");
+        current_buffer->last_use = 1;  // as once it has been switched to: its undo history may go
+        // Undo records to give up: typing, a command boundary, typing.
+        for (KeyCode c : {KeyCode('x'), KeyCode(KEY_CTRL | 'F'), KeyCode('y')}) execute_key(c, 0, 1);
+        ASSERT_GT(current_buffer->undo_count, 1);
+    }
+    void TearDown() override {
+        editor.text.failing_new_requests = 0;
+        std::set_new_handler(nullptr);
+        EditorTest::TearDown();
+    }
+
+    // Runs a key with the next n requests to operator new refused.
+    static int execute_key_failing(KeyCode key, int n) {
+        editor.text.failing_new_requests = n;
+        int status = execute_key(key, 0, 1);
+        editor.text.failing_new_requests = 0;
+        return status;
+    }
+    static std::map<std::string, std::string> user_buffers() {
+        std::map<std::string, std::string> texts;
+        for (Buffer* bp = buffer_list; bp; bp = bp->next)
+            if (!(bp->flags & BUFFER_INVISIBLE)) texts[bp->name] = buffer_text(bp);
+        return texts;
+    }
+};
+
+TEST_F(OutOfMemory, ACommandTheHandlerCannotSaveFailsWithTheBuffersWhole) {
+    find_buffer("other", TRUE, 0);
+    const auto before = user_buffers();
+    const auto dot_before = dot();
+    EXPECT_EQ(execute_key_failing(LIST_BUFFERS, 1 << 30), FALSE);
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    // The handler gave up every undo record before it let the allocation fail.
+    EXPECT_EQ(current_buffer->undo_list, nullptr);
+    EXPECT_EQ(current_buffer->undo_count, 0);
+    EXPECT_EQ(user_buffers(), before);
+    EXPECT_EQ(dot(), dot_before);
+    EXPECT_EQ(check_text_store(), std::nullopt);
+    // The editor goes on: the next key works.
+    EXPECT_EQ(execute_key('!', 0, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "xay!lpha\nbeta");
+}
+
+TEST_F(OutOfMemory, ARefusalThatOneUndoRecordMakesGoodCostsOnlyThatRecord) {
+    const int records = current_buffer->undo_count;
+    terminal.push_text(" ");  // the pop-up waits for a key
+    EXPECT_EQ(execute_key_failing(LIST_BUFFERS, 1), TRUE);
+    // The command's CMND boundary came and the oldest record went.
+    EXPECT_EQ(current_buffer->undo_count, records + 1 - 1);
+    EXPECT_NE(find_buffer("[Buffers]", FALSE, 0), nullptr);
 }
 
 TEST(TextUtilities, CopyBoundedAndDuplicate) {
