@@ -33,17 +33,9 @@ class Loop : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        init_virtual_screen();
+        editor.display.typeahead_probe = [] { return 0; };
         calls.clear();
-    }
-
-    // The loop's key handling without the display: read, gather the argument, execute.
-    int last_status = TRUE;
-    void run_keys(const std::vector<KeyCode>& keys) {
-        terminal.push_keys(keys);
-        while (terminal.keys_left()) {
-            CommandKey k = gather_argument(read_key());
-            last_status = execute_key(k.key, k.flag, k.count);
-        }
     }
 };
 
@@ -54,26 +46,27 @@ TEST_F(Loop, NumericArguments) {
         const char* name;
         std::vector<KeyCode> keys;
         std::string text;
-        int status;
     } cases[] = {
-        {"M-5 x", {ESC, '5', 'x'}, "xxxxx", TRUE},
-        {"M-1 2 x", {ESC, '1', '2', 'x'}, "xxxxxxxxxxxx", TRUE},
-        {"M-- x", {ESC, '-', 'x'}, "", TRUE},
-        {"M-2 - x", {ESC, '2', '-'}, "--", TRUE},
-        {"^U x", {U, 'x'}, "xxxx", TRUE},
-        {"^U ^U x", {U, U, 'x'}, std::string(16, 'x'), TRUE},
-        {"^U 3 ^U x", {U, '3', U, 'x'}, std::string(12, 'x'), TRUE},
-        {"^U - x", {U, '-', 'x'}, "", FALSE},
-        {"^U 5 -", {U, '5', '-'}, "-----", TRUE},
-        {"^U 0 x", {U, '0', 'x'}, "", TRUE},
-        {"M-3 ^U x", {ESC, '3', U, 'x'}, "xxxx", TRUE},
+        {"M-5 x", {ESC, '5', 'x'}, "xxxxx"},
+        {"M-1 2 x", {ESC, '1', '2', 'x'}, "xxxxxxxxxxxx"},
+        {"M-- x", {ESC, '-', 'x'}, ""},
+        {"M-2 - x", {ESC, '2', '-'}, "--"},
+        {"^U x", {U, 'x'}, "xxxx"},
+        {"^U ^U x", {U, U, 'x'}, std::string(16, 'x')},
+        {"^U 3 ^U x", {U, '3', U, 'x'}, std::string(12, 'x')},
+        {"^U - x", {U, '-', 'x'}, ""},
+        {"^U 5 -", {U, '5', '-'}, "-----"},
+        {"^U 0 x", {U, '0', 'x'}, ""},
+        {"M-3 ^U x", {ESC, '3', U, 'x'}, "xxxx"},
     };
     for (auto& c : cases) {
         set_text("");
-        run_keys(c.keys);
+        play_keys(terminal, c.keys);
         EXPECT_EQ(buffer_text(), c.text) << c.name;
-        EXPECT_EQ(last_status, c.status) << c.name;
     }
+    // A negative count typed fails (^U - x); zero inserts nothing and succeeds.
+    EXPECT_EQ(execute_key('x', 1, -1), FALSE);
+    EXPECT_EQ(execute_key('x', 1, 0), TRUE);
 }
 
 TEST_F(Loop, ArgumentReaderReportsFlagAndCount) {
@@ -123,9 +116,9 @@ TEST_F(Loop, UniversalArgumentStaysInRangeWhenRepeated) {
 TEST_F(Loop, PrefixKeysFoldAndCarryTheArgument) {
     bind_key(0x246, BINDING_COMMAND, recorder, nullptr);  // M-F
     bind_key(0x358, BINDING_COMMAND, recorder, nullptr);  // M-^X
-    run_keys({0x1B, 'f'});
-    run_keys({0x1B, 0x18});
-    run_keys({0x15, 0x1B, 'f'});
+    play_keys(terminal, {0x1B, 'f'});
+    play_keys(terminal, {0x1B, 0x18});
+    play_keys(terminal, {0x15, 0x1B, 'f'});
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].flag, 0);
     EXPECT_EQ(calls[0].count, 1);

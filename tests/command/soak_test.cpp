@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "command/bindings.hpp"
-#include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "editing/char_class.hpp"
@@ -299,12 +298,11 @@ protected:
     // false when a check failed on the way.
     bool run(const std::vector<KeyCode>& keys) {
         soak.seed = GetParam();
-        soak.push_keys(keys);
         try {
-            edit_loop();
-            ADD_FAILURE() << "seed " << GetParam() << ": the loop ended at key " << soak.step;
-            return false;
-        } catch (const FakeTerminal::KeysExhausted&) {
+            if (play_keys(soak, keys)) {
+                ADD_FAILURE() << "seed " << GetParam() << ": the loop ended at key " << soak.step;
+                return false;
+            }
         } catch (const SoakTerminal::Failed&) {
             return false;
         }

@@ -4,11 +4,21 @@
 #include <cstring>
 
 #include "command/bindings.hpp"
+#include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 #include "windows/screen.hpp"
+
+std::optional<int> play_keys(FakeTerminal& terminal, const std::vector<KeyCode>& keys) {
+    terminal.push_keys(keys);
+    try {
+        return edit_loop();
+    } catch (const FakeTerminal::KeysExhausted&) {
+        return std::nullopt;
+    }
+}
 
 void EditorTest::SetUp() {
     reset_editor(terminal);

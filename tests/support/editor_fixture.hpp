@@ -2,10 +2,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "command/editor_state.hpp"
 #include "fake_terminal.hpp"
+
+// Plays keys into the edit loop on the terminal until they are used up: the loop
+// redisplays before each key, so the virtual screen must be open. The exit status
+// when a key ended the loop first.
+std::optional<int> play_keys(FakeTerminal& terminal, const std::vector<KeyCode>& keys);
 
 class EditorTest : public ::testing::Test {
 protected:
