@@ -24,6 +24,8 @@ protected:
     // Replaces the current buffer's text (lines separated by '\n') without undo
     // records, and puts the dot at the start.
     void set_text(const std::string& text);
+    // The same with the lines given one by one; none leaves the buffer empty.
+    void set_lines(const std::vector<std::string>& lines);
     // The current buffer's text, lines joined by '\n'.
     static std::string buffer_text(const Buffer* bp = nullptr);
     // The dot as (line number, offset).
