@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
 #include "fuzz_editor.hpp"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/startup.hpp"
 #include "search/pattern.hpp"
 #include "text/buffer.hpp"

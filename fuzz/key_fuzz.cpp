@@ -2,9 +2,9 @@
 // keys of an xterm loaded as the terminal's own.
 #include <cstdint>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/key_code.hpp"
 #include "fuzz_editor.hpp"
-#include "command/keys.hpp"
 #include "terminal/key_sequences.hpp"
 
 namespace {

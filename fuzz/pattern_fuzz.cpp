@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "fuzz_editor.hpp"
 #include "search/pattern.hpp"
 #include "search/search_commands.hpp"
