@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/char_class.hpp"
 #include "display/redisplay.hpp"
-#include "editing/char_class.hpp"
 #include "editor_fixture.hpp"
 #include "text/text_check.hpp"
 

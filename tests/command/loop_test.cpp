@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/keys.hpp"

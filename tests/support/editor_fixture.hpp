@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "fake_terminal.hpp"
 
 // Plays keys into the edit loop on the terminal until they are used up: the loop
