@@ -1,7 +1,7 @@
 #include "command/interruptions.hpp"
 
-#include "command/editor_state.hpp"
-#include "command/message_line.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/hangup.hpp"
 #include "terminal/tty.hpp"

@@ -1,8 +1,8 @@
 // The program entry: start-up, the edit loop and the exit sequence.
 #include <cstdlib>
 
+#include "base/editor_state.hpp"
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/interruptions.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
@@ -11,11 +11,13 @@
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
+#include "text/allocator.hpp"
 
 int main(int argc, char** argv) {
     if (print_information(argc, argv)) return 0;
     install_signal_handlers();
     editor.terminal.interruption_handler = respond_to_interruptions;
+    install_recovering_new_handler();
 
     TermcapTerminal terminal;
     term = &terminal;

@@ -1,10 +1,10 @@
-#include "command/message_line.hpp"
+#include "base/message_line.hpp"
 
 #include <cstdarg>
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/loop.hpp"
+#include "base/editor_state.hpp"
+#include "base/text_copy.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/hangup.hpp"
 
 namespace {

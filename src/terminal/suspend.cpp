@@ -1,6 +1,6 @@
 // Suspending: the terminal handed back to the shell until the editor is continued.
-#include "command/editor_state.hpp"
-#include "command/status.hpp"
+#include "base/editor_state.hpp"
+#include "base/status.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"

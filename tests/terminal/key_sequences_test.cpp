@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "command/status.hpp"
-#include "terminal/key_code.hpp"
+#include "base/status.hpp"
+#include "base/key_code.hpp"
 #include "editor_fixture.hpp"
 #include "scripted_bytes.hpp"
 

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <thread>
 
+#include "base/status.hpp"
 #include "command/command_table.hpp"
-#include "command/status.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/signals.hpp"
