@@ -11,6 +11,7 @@
 #include "display/mode_line.hpp"
 #include "display/virtual_screen.hpp"
 #include "editing/column.hpp"
+#include "terminal/hangup.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -441,7 +442,11 @@ void resize_virtual_screen(int rows, int columns) {
     release_screen_images();
     term->rows = term->max_rows = rows - 1;
     term->columns = term->max_columns = columns;
-    if (!build_images(term->max_rows, term->max_columns)) return;
+    if (!build_images(term->max_rows, term->max_columns)) {
+        // The exit that follows must not lose the text.
+        emergency_save_all();
+        return;
+    }
     // What the terminal shows after a size change is unknown: clear it at the next update.
     set_cursor_unknown();
     screen_garbled = 1;

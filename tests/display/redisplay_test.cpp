@@ -1,9 +1,14 @@
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/message_line.hpp"
 #include "display/virtual_screen.hpp"
 #include "display_fixture.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
 
@@ -345,6 +350,33 @@ TEST_F(DisplayTest, ImageAllocationFailureRequestsExitAndDrawsNothing) {
     terminal.bytes_sent = 0;
     EXPECT_EQ(update(TRUE), TRUE);
     EXPECT_EQ(terminal.bytes_sent, 0);
+}
+
+TEST_F(DisplayTest, ImageAllocationFailureOnAResizeSavesTheChangedBuffers) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("tarnel-resize-" + std::to_string(getpid()) + ".txt");
+    set_text("unsaved");
+    std::strcpy(current_buffer->file_name, file.c_str());
+    current_buffer->flags |= BUFFER_CHANGED;
+    editor.text.failing_heap_requests = 1;
+    resize_virtual_screen(30, 100);
+    EXPECT_EQ(editor.command.exit_pending, 1);
+    fs::path saved = file.string() + ".save";
+    EXPECT_TRUE(fs::exists(saved));
+    fs::remove(saved);
+}
+
+TEST_F(DisplayTest, AGarbledScreenIsRedrawnFromTheWindowsModeLinesIncluded) {
+    ASSERT_EQ(split_current_window(FALSE, 1), TRUE);
+    update(FALSE);
+    // Rebuilt images (as after a suspension) hold nothing of the windows.
+    resize_virtual_screen(24, 80);
+    for (Window* wp = window_list; wp; wp = wp->next) wp->flags = 0;
+    terminal.erase_eop();
+    ASSERT_EQ(screen_garbled, 1);
+    update(FALSE);
+    EXPECT_EQ(terminal.row(10), padded("==== Tarnel 4.00 () == main ==", '='));  // the current window's
+    EXPECT_EQ(terminal.row(22), padded("---- Tarnel 4.00 () -- main --", '-'));
 }
 
 TEST_F(DisplayTest, UpdateScreenCommandForcesTheUpdate) {

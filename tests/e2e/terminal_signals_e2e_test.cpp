@@ -122,6 +122,19 @@ TEST_F(TerminalSignalsE2E, AStopSignalFromOutsideIsASuspension) {
     ASSERT_TRUE(type_until(ctrl('g') + "!", [&] { return row_is(0, "hello!"); })) << s->dump();
 }
 
+TEST_F(TerminalSignalsE2E, ContinuedAfterAStopItCannotCatchTheEditorRedraws) {
+    start_under_shell();
+    ASSERT_TRUE(type_until("hello", [&] { return row_is(0, "hello"); })) << s->dump();
+    ::kill(editor_pid, SIGSTOP);
+    // The shell reports the stopped job on the screen and continues it; the
+    // editor then paints over the report.
+    ASSERT_TRUE(s->wait_for([&] { return !s->screen_contains("Stopped") && row_is(0, "hello") &&
+                                         s->row(22) == mode_line('=', true, "", "main"); }))
+        << s->dump();
+    s->wait_quiet();
+    ASSERT_TRUE(type_until("!", [&] { return row_is(0, "hello!"); })) << s->dump();
+}
+
 TEST_F(TerminalSignalsE2E, InterruptAndQuitFromOutsideSaveTheTextAndEnd) {
     for (int sig : {SIGINT, SIGQUIT}) {
         start();

@@ -14,6 +14,7 @@
 
 #include "base/status.hpp"
 #include "editor_fixture.hpp"
+#include "signal_helpers.hpp"
 #include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/signals.hpp"
@@ -74,13 +75,7 @@ TEST_F(TtyTest, SizeChangeWhileWaitingIsFlaggedAndTheKeyStillArrives) {
     ASSERT_EQ(pipe(keyboard), 0);
     editor.terminal.input_fd = keyboard[0];
     install_signal_handlers();
-    pthread_t reader = pthread_self();
-    std::thread resizer([&] {
-        usleep(100000);
-        pthread_kill(reader, SIGWINCH);
-        usleep(200000);
-        ASSERT_EQ(write(keyboard[1], "k", 1), 1);
-    });
+    std::thread resizer = signal_then_write(SIGWINCH, keyboard[1], "k", 200000);
     EXPECT_EQ(read_byte(), 'k');
     EXPECT_EQ(window_size_changed, 1);
     EXPECT_EQ(editor.terminal.hangup_signal, 0);
@@ -88,7 +83,7 @@ TEST_F(TtyTest, SizeChangeWhileWaitingIsFlaggedAndTheKeyStillArrives) {
     sigaction(SIGWINCH, nullptr, &still);
     EXPECT_EQ(still.sa_handler, on_window_size_signal);  // installed after firing
     resizer.join();
-    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+    restore_default_signals();
     ::close(keyboard[0]);
     ::close(keyboard[1]);
 }
@@ -109,20 +104,14 @@ TEST_F(TtyTest, ASizeChangeInsideAnEscapeSequenceIsHandledAndTheSequenceStaysOne
     interruptions = 0;
     ASSERT_EQ(add_sequence("\x1b[A", 0x850), TRUE);
     ASSERT_EQ(write(keyboard[1], "\x1b[", 2), 2);
-    pthread_t reader = pthread_self();
-    std::thread resizer([&] {
-        usleep(100000);
-        pthread_kill(reader, SIGWINCH);
-        usleep(100000);
-        ASSERT_EQ(write(keyboard[1], "A", 1), 1);
-    });
+    std::thread resizer = signal_then_write(SIGWINCH, keyboard[1], "A", 100000);
     read_key_sequence();
     resizer.join();
     EXPECT_EQ(interruptions, 1);  // handled while the sequence was being read
     ASSERT_FALSE(key_queue_empty());
     EXPECT_EQ(take_queued_key(), 0x850);
     EXPECT_TRUE(key_queue_empty());  // and nothing of the signal became a key
-    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+    restore_default_signals();
     ::close(keyboard[0]);
     ::close(keyboard[1]);
 }

@@ -11,6 +11,7 @@
 #include "command/command_table.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "signal_helpers.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
@@ -72,10 +73,6 @@ std::thread grow_later(Pty& pty) {
         pty.resize(30, 100);
         pthread_kill(waiter, SIGWINCH);
     });
-}
-
-void restore_default_signals() {
-    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
 }
 
 TEST_F(WindowSizeTest, AnUnknownSizeLeavesTheScreenAlone) {
