@@ -37,4 +37,22 @@ public:
     // read by the message line and the mode line.
     bool has_erase_eol = true;
     bool has_reverse_video = false;
+
+    // Editing the screen in place, for terminals that can. The redisplay asks
+    // first and otherwise rewrites the text. Characters are inserted (as
+    // blanks) or deleted at the cursor, the rest of its row shifting; lines
+    // are inserted (blank) or deleted at the cursor's row, the rows below
+    // shifting and the last rows of the screen falling off or coming in blank.
+    // The cursor column is unknown after a line operation.
+    bool can_edit_characters = false;
+    bool can_edit_lines = false;
+    bool can_repeat = false;
+    virtual void insert_characters(int) {}
+    virtual void delete_characters(int) {}
+    virtual void insert_lines(int) {}
+    virtual void delete_lines(int) {}
+    // Writes the printable character count times.
+    virtual void repeat_character(int, int) {}
+    // Bytes the operation sends, for choosing the cheapest way to reach a screen.
+    virtual int edit_cost(int) const { return 0; }
 };
