@@ -1,11 +1,9 @@
 #include "display/redisplay.hpp"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
@@ -54,7 +52,8 @@ bool build_images(int rows, int columns) {
     ds().physical_rows = static_cast<VideoRow**>(allocate(array_size));
     if (ds().virtual_rows) std::memset(ds().virtual_rows, 0, array_size);
     if (ds().physical_rows) std::memset(ds().physical_rows, 0, array_size);
-    bool ok = ds().virtual_rows && ds().physical_rows;
+    ds().scratch_text = static_cast<char*>(allocate(static_cast<size_t>(columns)));
+    bool ok = ds().virtual_rows && ds().physical_rows && ds().scratch_text;
     if (ok) {
         for (int i = 0; ok && i < rows; ++i) {
             ds().virtual_rows[i] = new_row(columns, false);
@@ -366,14 +365,37 @@ void shift_characters(const char* from, char* to, int width, int s, int k) {
     }
 }
 
-// Bytes of the rewrite that would still be needed for the virtual text over
-// the physical text from column s on.
-int rewrite_span(const char* vt, const char* pt, int width, int s) {
-    while (s < width && vt[s] == pt[s]) ++s;
-    if (s == width) return 0;
-    int e = width;
-    while (e > s && vt[e - 1] == pt[e - 1]) --e;
-    return e - s;
+// Columns equal on both sides that are cheaper to move over than to write again.
+constexpr int SKIP_GAP = 6;
+
+// The next run of columns in [from, e) to send: where the texts differ or the
+// reverse video changes ([mark_start, mark_end)), joined across gaps too short
+// to skip. False when nothing in [from, e) differs.
+bool next_changed_run(const char* vt, const char* pt, int from, int e, int mark_start, int mark_end, int& run_start,
+                      int& run_end) {
+    auto differs = [&](int c) { return vt[c] != pt[c] || (c >= mark_start && c < mark_end); };
+    int c = from;
+    while (c < e && !differs(c)) ++c;
+    if (c == e) return false;
+    run_start = c;
+    run_end = c + 1;
+    for (int gap = 0, k = run_end; k < e && gap < SKIP_GAP; ++k) {
+        if (differs(k)) {
+            run_end = k + 1;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    return true;
+}
+
+// Bytes the rewrite of the virtual text over the physical text from column s
+// on would still cost.
+int rewrite_cost(const char* vt, const char* pt, int width, int s) {
+    int cost = 0;
+    for (int from = s, a, b; next_changed_run(vt, pt, from, width, 0, 0, a, b); from = b) cost += b - a + SKIP_GAP - 1;
+    return cost;
 }
 
 // When text was inserted or deleted inside a row, shifting what the terminal
@@ -384,29 +406,29 @@ void shift_row_in_place(int row, VideoRow* v, VideoRow* p, int width, int s, int
     if (!term->can_edit_characters || has_highlight(v) || has_highlight(p) || e - s < 4) return;
     const char* vt = v->text();
     char* pt = p->text();
-    std::string shifted(static_cast<size_t>(width), ' ');
+    // The row's shifted text is tried out in the scratch row kept with the images.
+    char* shifted = ds().scratch_text;
     int best_k = 0;
-    int best_cost = e - s;
+    int best_cost = rewrite_cost(vt, pt, width, s);
     int limit = e - s < 16 ? e - s : 16;
     for (int k = -limit; k <= limit; ++k) {
         if (k == 0 || s + (k < 0 ? -k : k) > width) continue;
-        shift_characters(pt, shifted.data(), width, s, k);
-        int cost = term->edit_cost(k < 0 ? -k : k) + rewrite_span(vt, shifted.data(), width, s);
+        shift_characters(pt, shifted, width, s, k);
+        int cost = term->edit_cost(k < 0 ? -k : k) + rewrite_cost(vt, shifted, width, s);
         if (cost < best_cost) best_cost = cost, best_k = k;
     }
     if (best_k == 0) return;
     move_cursor(row, s);
-    if (best_k > 0)
-        term->insert_characters(best_k);
-    else
-        term->delete_characters(-best_k);
-    shift_characters(pt, shifted.data(), width, s, best_k);
-    std::memcpy(pt, shifted.data(), static_cast<size_t>(width));
+    bool sent = best_k > 0 ? term->insert_characters(best_k) : term->delete_characters(-best_k);
+    if (!sent) return;
+    shift_characters(pt, shifted, width, s, best_k);
+    std::memcpy(pt, shifted, static_cast<size_t>(width));
 }
 
 // Writes columns [from, to) of the virtual text, runs of one character through
 // the terminal's repeat where it has one.
-void write_span(VideoRow* v, VideoRow* p, int from, int to, const std::function<void(int)>& before) {
+template <typename Before>
+void write_span(VideoRow* v, VideoRow* p, int from, int to, const Before& before) {
     const char* vt = v->text();
     char* pt = p->text();
     for (int col = from; col < to;) {
@@ -422,6 +444,9 @@ void write_span(VideoRow* v, VideoRow* p, int from, int to, const std::function<
                 last = p->highlight_start;
             }
             while (col + run < last && static_cast<unsigned char>(vt[col + run]) == c) ++run;
+            // Some emulators misplace the cursor when a repeat ends one column
+            // short of the edge: that last character goes on its own.
+            if (col + run == screen_width() - 1) --run;
         }
         if (run >= 8) {
             term->repeat_character(c, run);
@@ -469,11 +494,14 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
     }
     term->set_foreground(v->fg_color);
     term->set_background(v->bg_color);
+    int mark_start = 0, mark_end = 0;  // columns whose reverse video changes
     if (v->highlight_start != p->highlight_start || v->highlight_end != p->highlight_end) {
         int start = v->highlight_start < p->highlight_start ? v->highlight_start : p->highlight_start;
         int end = v->highlight_end > p->highlight_end ? v->highlight_end : p->highlight_end;
         if (start < 0) start = 0;
         if (end > width) end = width;
+        mark_start = start;
+        mark_end = end;
         if (start < s) s = start;
         if (end > e) e = end;
         p->highlight_start = v->highlight_start;
@@ -494,7 +522,6 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
         if (e - t > 3) write_end = t;
     }
 
-    move_cursor(row, s);
     bool reversed = false;
     auto set_reverse = [&](bool on) {
         if (on != reversed) {
@@ -502,10 +529,22 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
             reversed = on;
         }
     };
-    write_span(v, p, s, write_end, [&](int col) { set_reverse(in_range(col, p->highlight_start, p->highlight_end)); });
+    // A garbage or recoloured row is sent whole; otherwise only its changed runs.
+    bool whole = (p->flags & ROW_GARBAGE) || recoloured;
+    int run_start = s, run_end = write_end;
+    for (int from = s; whole ? from < write_end
+                             : next_changed_run(vt, pt, from, write_end, mark_start, mark_end, run_start, run_end);
+         from = run_end) {
+        set_reverse(false);
+        move_cursor(row, run_start);
+        write_span(v, p, run_start, run_end,
+                   [&](int col) { set_reverse(in_range(col, p->highlight_start, p->highlight_end)); });
+        editor.message.cursor_column = run_end;
+    }
     if (write_end < e) {
         // Trailing blanks, none of them highlighted: erased in one go.
         set_reverse(false);
+        move_cursor(row, write_end);
         term->erase_eol();
         std::memset(pt + write_end, ' ', static_cast<size_t>(width - write_end));
     }
@@ -524,8 +563,11 @@ void shift_physical_rows(int top, int bottom, int n, int width) {
     VideoRow** rows = ds().physical_rows;
     int count = bottom - top + 1;
     int d = n > 0 ? n : -n;
-    std::vector<VideoRow*> spare(rows + top, rows + top + count);
-    for (int i = 0; i < count; ++i) rows[top + (i - n + count) % count] = spare[i];
+    // Rows move as pointers: no allocation while the screen is brought up to date.
+    if (n > 0)
+        std::rotate(rows + top, rows + top + n, rows + top + count);
+    else
+        std::rotate(rows + top, rows + top + count + n, rows + top + count);
     int first_blank = n > 0 ? bottom - d + 1 : top;
     for (int r = first_blank; r < first_blank + d; ++r) {
         VideoRow* p = rows[r];
@@ -585,21 +627,26 @@ void scroll_window_rows(Window* wp, int width) {
     if (best_n == 0) return;
     int d = best_n > 0 ? best_n : -best_n;
     term->set_background(virt[top]->bg_color);
-    if (best_n > 0) {
-        move_cursor(top, 0);
-        term->delete_lines(d);
-        set_cursor_unknown();
-        move_cursor(bottom - d + 1, 0);
-        term->insert_lines(d);
-    } else {
-        move_cursor(bottom - d + 1, 0);
-        term->delete_lines(d);
-        set_cursor_unknown();
-        move_cursor(top, 0);
-        term->insert_lines(d);
-    }
+    int delete_at = best_n > 0 ? top : bottom - d + 1;
+    int insert_at = best_n > 0 ? bottom - d + 1 : top;
+    move_cursor(delete_at, 0);
+    bool deleted = term->delete_lines(d);
     set_cursor_unknown();
-    shift_physical_rows(top, bottom, best_n, width);
+    bool inserted = false;
+    if (deleted) {
+        move_cursor(insert_at, 0);
+        inserted = term->insert_lines(d);
+        set_cursor_unknown();
+    }
+    if (deleted && inserted) {
+        shift_physical_rows(top, bottom, best_n, width);
+    } else if (deleted) {
+        // Half done: nothing below the window is where it was.
+        for (int r = top; r < screen_rows(); ++r) {
+            ds().physical_rows[r]->flags |= ROW_GARBAGE;
+            virt[r]->flags |= ROW_CHANGED;
+        }
+    }
     for (int r = top; r <= bottom; ++r) virt[r]->flags |= ROW_CHANGED;
 }
 
@@ -629,6 +676,8 @@ void close_virtual_screen() {
 void release_screen_images() {
     free_rows(ds().virtual_rows, ds().image_rows);
     free_rows(ds().physical_rows, ds().image_rows);
+    std::free(ds().scratch_text);
+    ds().scratch_text = nullptr;
     ds().image_rows = ds().image_columns = 0;
 }
 

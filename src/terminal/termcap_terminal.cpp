@@ -35,6 +35,13 @@ constexpr KeyCapability key_capabilities[] = {
     {"kw", 0x145}};
 static_assert(std::size(key_capabilities) == 46);
 
+// A parameterised string expanded; empty when there is none or when the
+// library could not expand it (it may need memory for that).
+std::string expanded(const char* string, int column, int row) {
+    const char* text = string ? tgoto(string, column, row) : nullptr;
+    return text ? text : "";
+}
+
 int tputs_sink(int c) {
     editor.terminal.tputs_sink->put_char(c);
     return c;
@@ -138,6 +145,7 @@ void TermcapTerminal::load_motion() {
     m.left_one = fetch("le");
     m.column = fetch("ch");
     m.carriage_return = fetch("cr");
+    m.home = fetch("ho");
     m.repeat = fetch("rp");
     can_repeat = m.repeat != nullptr;
     // Insert mode ("im") is not used: inserting through it costs more than
@@ -147,7 +155,7 @@ void TermcapTerminal::load_motion() {
 }
 
 std::string TermcapTerminal::repeated(const char* many, const char* one, int count) const {
-    if (many) return tgoto(many, 0, count);
+    if (std::string text = expanded(many, 0, count); !text.empty()) return text;
     std::string out;
     for (int i = 0; i < count && one; ++i) out += one;
     return out;
@@ -243,11 +251,12 @@ void TermcapTerminal::send(const char* string) {
 }
 
 void TermcapTerminal::move(int row, int column) {
-    std::string best = strings_[CM] ? tgoto(strings_[CM], column, row) : "";
+    std::string best = expanded(strings_[CM], column, row);
     auto consider = [&best](const std::string& candidate) {
         if (!candidate.empty() && candidate.size() < best.size()) best = candidate;
     };
     const Motion& m = motion_;
+    if (m.home && row == 0 && column == 0) consider(m.home);
     bool known = cursor_row_ >= 0 && cursor_column_ >= 0;
     if (known && row == cursor_row_) {
         if (column == cursor_column_) best.clear();
@@ -255,7 +264,7 @@ void TermcapTerminal::move(int row, int column) {
         if (distance > 0) consider(repeated(m.right, m.right_one, distance));
         if (distance < 0) consider(repeated(m.left, m.left_one, -distance));
         if (m.carriage_return && column == 0) consider(m.carriage_return);
-        if (m.column) consider(tgoto(m.column, 0, column));
+        consider(expanded(m.column, 0, column));
     } else if (known && row == cursor_row_ + 1 && column == 0 && row <= rows) {
         // A line feed below the last row would scroll the screen.
         consider(newline_returns_ ? "\n" : std::string(m.carriage_return ? m.carriage_return : "") + "\n");
@@ -275,27 +284,37 @@ void TermcapTerminal::erase_eop() {
     if (strings_[CL]) cursor_row_ = cursor_column_ = 0;  // clearing the screen homes the cursor
 }
 
-void TermcapTerminal::insert_characters(int count) {
-    send(repeated(motion_.insert_chars, motion_.insert_char, count));
+bool TermcapTerminal::send_edit(const char* many, const char* one, int count) {
+    std::string text = repeated(many, one, count);
+    send(text);
+    return !text.empty();
 }
 
-void TermcapTerminal::delete_characters(int count) {
-    send(repeated(motion_.delete_chars, motion_.delete_char, count));
+bool TermcapTerminal::insert_characters(int count) {
+    return send_edit(motion_.insert_chars, motion_.insert_char, count);
 }
 
-void TermcapTerminal::insert_lines(int count) {
-    send(repeated(motion_.insert_lines, motion_.insert_line, count));
+bool TermcapTerminal::delete_characters(int count) {
+    return send_edit(motion_.delete_chars, motion_.delete_char, count);
+}
+
+bool TermcapTerminal::insert_lines(int count) {
     cursor_row_ = cursor_column_ = -1;
+    return send_edit(motion_.insert_lines, motion_.insert_line, count);
 }
 
-void TermcapTerminal::delete_lines(int count) {
-    send(repeated(motion_.delete_lines, motion_.delete_line, count));
+bool TermcapTerminal::delete_lines(int count) {
     cursor_row_ = cursor_column_ = -1;
+    return send_edit(motion_.delete_lines, motion_.delete_line, count);
 }
 
 void TermcapTerminal::repeat_character(int c, int count) {
-    if (count <= 0) return;
-    send(tgoto(motion_.repeat, count, c));
+    std::string text = expanded(motion_.repeat, count, c);
+    if (text.empty()) {
+        for (int i = 0; i < count; ++i) put_char(c);
+        return;
+    }
+    send(text);
     if (cursor_column_ >= 0 && (cursor_column_ += count) >= columns) cursor_row_ = cursor_column_ = -1;
 }
 

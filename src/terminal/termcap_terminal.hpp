@@ -29,10 +29,10 @@ public:
     int resolution(int value) override;
     void set_foreground(int colour) override;
     void set_background(int colour) override;
-    void insert_characters(int count) override;
-    void delete_characters(int count) override;
-    void insert_lines(int count) override;
-    void delete_lines(int count) override;
+    bool insert_characters(int count) override;
+    bool delete_characters(int count) override;
+    bool insert_lines(int count) override;
+    bool delete_lines(int count) override;
     void repeat_character(int c, int count) override;
     int edit_cost(int count) const override;
 
@@ -63,11 +63,14 @@ private:
         const char* left_one = nullptr;
         const char* column = nullptr;        // ch: to a column of the row
         const char* carriage_return = nullptr;
+        const char* home = nullptr;
         const char* repeat = nullptr;        // rp: a character and its count
     };
     void load_motion();
-    // A parameterised string when there is one, else the single step repeated.
+    // A parameterised string when there is one, else the single step repeated;
+    // empty when neither can be had.
     std::string repeated(const char* many, const char* one, int count) const;
+    bool send_edit(const char* many, const char* one, int count);
     void send(const char* string);
     void send(const std::string& string) { send(string.c_str()); }
     [[noreturn]] void fail(const char* message);
