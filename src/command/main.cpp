@@ -6,12 +6,14 @@
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "files/emergency_save.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 
 
 int main(int argc, char** argv) {
     install_signal_handlers();
+    editor.terminal.emergency_saver = emergency_save_all;
 
     TermcapTerminal terminal;
     term = &terminal;
