@@ -49,8 +49,8 @@ void add_file_buffer(ArgumentState& st, const char* file_name) {
     if (bp && !st.first_file) st.first_file = bp;
 }
 
-void process_option(ArgumentState& st, const char* arg) {
-    const char* value = arg + 2;
+void process_option(ArgumentState& st, char* arg) {
+    char* value = arg + 2;
     switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
     case 'c':
         st.view = false;
@@ -65,6 +65,9 @@ void process_option(ArgumentState& st, const char* arg) {
     case 'k':
         st.crypt = true;
         copy_bounded(st.crypt_key, value, NAME_SIZE - 1);
+        // The argument vector is what other users see of the process (ps,
+        // /proc/<pid>/cmdline): the key is wiped from it once copied.
+        explicit_bzero(value, std::strlen(value));
         break;
     case 'p':
         st.goto_wanted = true;
@@ -90,7 +93,7 @@ void process_option(ArgumentState& st, const char* arg) {
 void process_arguments(int argc, char** argv) {
     ArgumentState st;
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
+        char* arg = argv[i];
         if (arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'i') {
             // -i<name> <value>: assigning a variable needs the macro variables; the value
             // argument is consumed.
