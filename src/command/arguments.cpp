@@ -29,6 +29,7 @@ struct ArgumentState {
     int goto_position = 1;
     bool search_wanted = false;
     Buffer* first_file = nullptr;
+    char refusal[sizeof editor.message.lastmesg] = "";  // why a named file got no buffer
 
     // The key is kept by the buffers in enciphered form; the plain copy goes.
     ~ArgumentState() { explicit_bzero(crypt_key, sizeof crypt_key); }
@@ -46,6 +47,7 @@ int decimal_value(const char* text) {
 // A buffer for the file, read when it is first shown.
 void add_file_buffer(ArgumentState& st, const char* file_name) {
     Buffer* bp = make_unread_file_buffer(file_name, st.view, st.crypt ? st.crypt_key : nullptr);
+    if (!bp) copy_bounded(st.refusal, editor.message.lastmesg, sizeof st.refusal - 1);
     if (bp && !st.first_file) st.first_file = bp;
 }
 
@@ -124,6 +126,11 @@ void process_arguments(int argc, char** argv) {
         if (main_buffer) delete_buffer_record(main_buffer);
     } else if (main_buffer) {
         main_buffer->modes |= settings.gmode;
+    }
+    if (st.refusal[0]) {
+        // Shown on the drawn screen: the first update clears the message line.
+        update(TRUE);
+        message_write("%s", st.refusal);
     }
 
     if (st.goto_wanted && st.search_wanted) {
