@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "files/crypt.hpp"
 
 namespace {

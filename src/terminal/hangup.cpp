@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/tty.hpp"
 
 void on_hangup_signal(int signal_number) { editor.terminal.hangup_signal = signal_number; }
