@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ protected:
         std::vector<std::string> out;
         for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) out.emplace_back(lp->text(), lp->used);
         return out;
+    }
+    // Runs check in a child as the user nobody (root may read and write any
+    // file, so a permission check is only seen as another user) and returns
+    // the child's exit status: 0 when check held, else the step that failed.
+    static int as_nobody(const std::function<int()>& check) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(100);
+            ::_exit(check());
+        }
+        int wstatus = 0;
+        ::waitpid(child, &wstatus, 0);
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     }
     // Saves the current buffer over its file after marking it changed.
     int save() {
@@ -170,18 +184,11 @@ TEST_F(FileCommandTest, ReadOnlyFileOpensInViewModeForAnOrdinaryUser) {
     write_file(file, "look, do not touch\n");
     ::chmod(file.c_str(), 0444);
     ::chmod(dir.path.c_str(), 0755);
-    pid_t child = ::fork();
-    if (child == 0) {
-        // As root every file is writable: read it as nobody.
-        if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
-        int status = read_into_buffer(file.c_str(), TRUE);
-        bool view = current_buffer->modes & MODE_VIEW;
-        ::_exit(status == TRUE && view ? 0 : 1);
-    }
-    int wstatus = 0;
-    ::waitpid(child, &wstatus, 0);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    EXPECT_EQ(as_nobody([&] {
+                  int status = read_into_buffer(file.c_str(), TRUE);
+                  return status == TRUE && (current_buffer->modes & MODE_VIEW) ? 0 : 1;
+              }),
+              0);
 }
 
 TEST_F(FileCommandTest, AnUnreadableFileIsNotANewFileAndIsNotWrittenOverUnasked) {
@@ -189,22 +196,15 @@ TEST_F(FileCommandTest, AnUnreadableFileIsNotANewFileAndIsNotWrittenOverUnasked)
     write_file(file, "hidden text\n");
     ::chmod(file.c_str(), 0200);
     ::chmod(dir.path.c_str(), 0777);
-    pid_t child = ::fork();
-    if (child == 0) {
-        // Root reads any file: the refusal is seen as nobody.
-        if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(10);
-        if (read_into_buffer(file.c_str(), TRUE) != FALSE) ::_exit(11);
-        if (lastmesg() != "[Cannot read file: Permission denied]") ::_exit(12);
-        set_text("new text");
-        current_buffer->flags |= BUFFER_CHANGED;
-        terminal.push_text("n");
-        if (save_file(FALSE, 1) != FALSE || lastmesg() != "[Aborted]") ::_exit(13);
-        ::_exit(0);
-    }
-    int wstatus = 0;
-    ::waitpid(child, &wstatus, 0);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    EXPECT_EQ(as_nobody([&] {
+                  if (read_into_buffer(file.c_str(), TRUE) != FALSE) return 1;
+                  if (lastmesg() != "[Cannot read file: Permission denied]") return 2;
+                  set_text("new text");
+                  current_buffer->flags |= BUFFER_CHANGED;
+                  type("n");
+                  return save_file(FALSE, 1) == FALSE && lastmesg() == "[Aborted]" ? 0 : 3;
+              }),
+              0);
     EXPECT_EQ(read_file(file), "hidden text\n");
 }
 

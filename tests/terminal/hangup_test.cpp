@@ -1,19 +1,14 @@
 #include "terminal/hangup.hpp"
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "editor_fixture.hpp"
-#include "files/emergency_save.hpp"
+#include "emergency_fixture.hpp"
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
@@ -22,39 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HangupTest : public EditorTest {
-protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        editor.terminal.emergency_saver = emergency_save_all;
-        directory_ = fs::temp_directory_path() / ("tarnel-hangup-" + std::to_string(getpid()));
-        fs::create_directories(directory_);
-        old_directory_ = fs::current_path();
-    }
-    void TearDown() override {
-        fs::current_path(old_directory_);
-        fs::remove_all(directory_);
-        EditorTest::TearDown();
-    }
-    // Gives the current buffer a text, a file in the directory and the changed flag.
-    void changed_buffer(const std::string& text, const char* file) {
-        set_text(text);
-        std::strcpy(current_buffer->file_name, (directory_ / file).c_str());
-        current_buffer->flags |= BUFFER_CHANGED;
-    }
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static unsigned mode_of(const fs::path& p) {
-        struct stat st {};
-        stat(p.c_str(), &st);
-        return st.st_mode & 0777;
-    }
-    fs::path directory_, old_directory_;
-};
+using HangupTest = EmergencyFileTest;
 
 TEST_F(HangupTest, EndOfInputSavesAndEndsWithTheHangupStatus) {
     changed_buffer("unsaved work", "work.txt");
