@@ -140,6 +140,9 @@ bool grow_line_buffer(size_t needed) {
     size_t capacity = static_cast<size_t>(fs().line_capacity);
     if (needed < capacity) return true;
     while (capacity <= needed) capacity *= 2;
+    // Never past the longest line held plus its NUL, which still fits the int capacity.
+    size_t most = static_cast<size_t>(fs().line_length_limit) + 1;
+    if (capacity > most) capacity = most;
     char* grown = static_cast<char*>(reallocate(fs().line_buffer, capacity));
     if (!grown) return false;
     fs().line_buffer = grown;
@@ -244,11 +247,9 @@ int file_flush(int to_disk) {
 
 void file_give_attributes(unsigned owner, unsigned group, unsigned permissions) {
     // Owner and group first: changing them may clear the set-id permission bits.
-    if (::fchown(fs().descriptor, owner, group) != 0) {
-        // Not permitted to give the file away: it stays the writer's own, in the
-        // old group where the writer belongs to it.
-        if (::fchown(fs().descriptor, static_cast<uid_t>(-1), group) != 0) {
-        }
+    if (::fchown(fs().descriptor, owner, group) != 0 &&
+        ::fchown(fs().descriptor, static_cast<uid_t>(-1), group) != 0) {
+        // Neither the owner nor the group may be given: the file stays the writer's own.
     }
     ::fchmod(fs().descriptor, permissions & 07777);
 }

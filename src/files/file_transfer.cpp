@@ -86,10 +86,12 @@ bool create_temporary(const std::string& target, std::string& temporary) {
 // Copies the finished temporary file over the target in place (the target has
 // other hard links, which must all see the new text) and flushes it to disk.
 bool copy_in_place(const std::string& from, const std::string& to) {
+    // O_NONBLOCK: a FIFO put in its place must not hold the save; the check below refuses it.
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
     struct stat info {};
-    if (::fstat(in, &info) != 0 || !file_is_the_one_written(info) || file_open_write(to.c_str(), "w", 0600) != FILE_OK) {
+    if (::fstat(in, &info) != 0 || !file_is_the_one_written(info) ||
+        file_open_write(to.c_str(), "w", 0600) != FILE_OK) {
         ::close(in);
         return false;
     }
@@ -304,7 +306,8 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
     }
     // A buffer's own file, deleted meanwhile, comes back with the permission
     // bits it was read with (the set-id bits are not given to a new file).
-    unsigned create_mode = bp->file_mode && std::strcmp(file_name, bp->file_name) == 0 ? bp->file_mode & 0777 : 0666;
+    bool own_file = bp->file_mode && std::strcmp(file_name, bp->file_name) == 0;
+    unsigned create_mode = own_file ? bp->file_mode & 0777 : 0666;
     bool opened = safe ? create_temporary(target, temporary)
                        : file_open_write(target.c_str(), mode, create_mode) == FILE_OK;
     if (!opened) {
