@@ -4,6 +4,10 @@
 // arguments, and the emergency files reported after a SIGTERM.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
 
 #include "scenario_support.hpp"
 
@@ -13,7 +17,76 @@ using scenario::ctrl;
 using scenario::mode_line;
 using scenario::read_file;
 
-class FileSafetyE2E : public scenario::Scenario {};
+class FileSafetyE2E : public scenario::Scenario {
+protected:
+    std::set<std::string> directory_entries() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(s->directory()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+constexpr int NOBODY = 65534;
+
+TEST_F(FileSafetyE2E, AnUnreadableFileIsNotANewFileAndASaveOverItAsksFirst) {
+    // Root reads any file: the editor runs as nobody.
+    pty::Options o;
+    o.args = {"write-only.txt"};
+    o.user = NOBODY;
+    s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
+    ASSERT_EQ(::chmod(s->directory().c_str(), 0777), 0);
+    scenario::write_file(path("write-only.txt"), "not for reading\n");
+    ASSERT_EQ(::chown(path("write-only.txt").c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(::chmod(path("write-only.txt").c_str(), 0200), 0);
+    ASSERT_TRUE(s->start()) << s->dump();
+    ASSERT_TRUE(s->wait_for([&] { return message_is("[Cannot read file: Permission denied]"); })) << s->dump();
+    ASSERT_TRUE(type_until("new", [&] { return row_is(0, "new"); })) << s->dump();
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'),
+                           [&] { return message().rfind("Truncated file..write it out", 0) == 0; }))
+        << s->dump();
+    ASSERT_TRUE(type_until("n", [&] { return message_is("[Aborted]"); })) << s->dump();
+    EXPECT_EQ(read_file(path("write-only.txt")), "not for reading\n");
+}
+
+TEST_F(FileSafetyE2E, WritesThatFailOnAFullDiskLeaveNoDebris) {
+    // A file-size limit stands in for the full disk: a write past it fails.
+    pty::Options o;
+    o.args = {"big.txt"};
+    o.file_size_limit = 4096;
+    s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
+    std::string big;
+    for (int i = 0; i < 200; ++i) big += "line " + std::to_string(i) + " of a file over the limit\n";
+    scenario::write_file(path("big.txt"), big);
+    scenario::write_file(path("log.txt"), "kept\n");
+    ASSERT_TRUE(s->start()) << s->dump();
+    ASSERT_TRUE(s->wait_for([&] { return message_is("[Read 200 lines]"); })) << s->dump();
+    ASSERT_TRUE(type_until("x", [&] { return s->row(0).rfind("xline 0", 0) == 0; })) << s->dump();
+
+    // The safe save's unfinished temporary file is removed; the file is as it was.
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message().rfind("%Write I/O error", 0) == 0; }))
+        << s->dump();
+    EXPECT_EQ(message(), "%Write I/O error, big.txt unchanged") << s->dump();
+    EXPECT_EQ(read_file(path("big.txt")), big);
+    EXPECT_EQ(directory_entries(), (std::set<std::string>{"big.txt", "log.txt"}));
+
+    // A new file that could not be written completely is removed.
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('w'), [&] { return message().rfind("Write file", 0) == 0; }))
+        << s->dump();
+    ASSERT_TRUE(type_until("new.txt\r", [&] { return message().rfind("%Write I/O error", 0) == 0; }))
+        << s->dump();
+    EXPECT_EQ(message(), "%Write I/O error, unfinished new.txt removed") << s->dump();
+    EXPECT_EQ(directory_entries(), (std::set<std::string>{"big.txt", "log.txt"}));
+
+    // An append that failed is cut back to the file's old length.
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('a'), [&] { return message().rfind("Append file", 0) == 0; }))
+        << s->dump();
+    ASSERT_TRUE(type_until("log.txt\r", [&] { return message().rfind("%Write I/O error", 0) == 0; }))
+        << s->dump();
+    EXPECT_EQ(message(), "%Write I/O error, log.txt cut back to its old length") << s->dump();
+    EXPECT_EQ(read_file(path("log.txt")), "kept\n");
+    EXPECT_EQ(mode_row(), mode_line('=', true, "", "big.txt", "big.txt")) << s->dump();
+}
 
 TEST_F(FileSafetyE2E, AFifoADirectoryAndADeviceAreRefusedWithoutWaiting) {
     pty::Options o;
