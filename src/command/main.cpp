@@ -9,11 +9,13 @@
 #include "files/emergency_save.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
+#include "text/allocator.hpp"
 
 
 int main(int argc, char** argv) {
     install_signal_handlers();
     editor.terminal.emergency_saver = emergency_save_all;
+    install_recovering_new_handler();
 
     TermcapTerminal terminal;
     term = &terminal;
