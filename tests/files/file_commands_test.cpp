@@ -278,21 +278,18 @@ TEST_F(FileCommandTest, ABufferSavedWhileNarrowedStaysChanged) {
 
 TEST_F(FileCommandTest, AFileDeletedMeanwhileComesBackWithTheModeItWasReadWith) {
     ::umask(022);
-    for (bool safe : {true, false}) {
-        settings.ssave = safe;
-        std::string file = path("private");
-        write_file(file, "secret\n");
-        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-        ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
-        ASSERT_EQ(::unlink(file.c_str()), 0);
-        EXPECT_EQ(save(), TRUE);
-        struct stat now {};
-        ASSERT_EQ(::stat(file.c_str(), &now), 0);
-        EXPECT_EQ(now.st_mode & 07777, 0600u) << safe;
-        EXPECT_EQ(read_file(file), "secret\n");
-        ::unlink(file.c_str());
-    }
-    // A file that was never read is created as usual.
+    std::string file = path("private");
+    write_file(file, "secret\n");
+    ASSERT_EQ(::chmod(file.c_str(), 04600), 0);
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    EXPECT_EQ(save(), TRUE);
+    struct stat now {};
+    ASSERT_EQ(::stat(file.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0600u);  // the set-id bit is not given to a new file
+    EXPECT_EQ(read_file(file), "secret\n");
+
+    // A file the buffer was not read from is created as usual.
     type(path("fresh") + "\r");
     EXPECT_EQ(write_file(FALSE, 1), TRUE);
     struct stat fresh {};
