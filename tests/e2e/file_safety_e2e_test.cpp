@@ -17,15 +17,7 @@ using scenario::ctrl;
 using scenario::mode_line;
 using scenario::read_file;
 
-class FileSafetyE2E : public scenario::Scenario {
-protected:
-    std::set<std::string> directory_entries() const {
-        std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(s->directory()))
-            names.insert(e.path().filename().string());
-        return names;
-    }
-};
+class FileSafetyE2E : public scenario::Scenario {};
 
 constexpr int NOBODY = 65534;
 
