@@ -8,6 +8,7 @@
 #include "command/startup.hpp"
 #include "command/usage.hpp"
 #include "display/redisplay.hpp"
+#include "files/emergency_save.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     if (print_information(argc, argv)) return 0;
     install_signal_handlers();
     editor.terminal.interruption_handler = respond_to_interruptions;
+    editor.terminal.emergency_saver = emergency_save_all;
     install_recovering_new_handler();
 
     TermcapTerminal terminal;

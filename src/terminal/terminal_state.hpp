@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "terminal/directory.hpp"
+#include "terminal/hangup.hpp"
 #include "terminal/terminal.hpp"
 
 constexpr int SEQUENCE_POOL_SIZE = 300;
@@ -70,6 +71,7 @@ struct TerminalState {
     volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM/SIGINT/SIGQUIT
     volatile std::sig_atomic_t stop_requested = 0;  // SIGTSTP from outside
     volatile std::sig_atomic_t continued = 0;       // SIGCONT
+    EmergencySaver emergency_saver = nullptr;       // what hang_up runs to keep the text
 
     // Called by a waiting reader when a size change, a stop or a continue is
     // pending; it clears what it handles. Set by the layer that owns the screen;

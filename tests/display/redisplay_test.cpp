@@ -1,12 +1,10 @@
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "base/message_line.hpp"
 #include "display/virtual_screen.hpp"
 #include "display_fixture.hpp"
+#include "emergency_fixture.hpp"
+#include "terminal/hangup.hpp"
 #include "text/line.hpp"
 #include "windows/window.hpp"
 
@@ -352,18 +350,13 @@ TEST_F(DisplayTest, ImageAllocationFailureRequestsExitAndDrawsNothing) {
     EXPECT_EQ(terminal.bytes_sent, 0);
 }
 
-TEST_F(DisplayTest, ImageAllocationFailureOnAResizeSavesTheChangedBuffers) {
-    namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / ("tarnel-resize-" + std::to_string(getpid()) + ".txt");
-    set_text("unsaved");
-    std::strcpy(current_buffer->file_name, file.c_str());
-    current_buffer->flags |= BUFFER_CHANGED;
+using ResizeFailureTest = EmergencyFileTest;
+
+TEST_F(ResizeFailureTest, ImageAllocationFailureOnAResizeEndsWithTheEmergencySave) {
+    changed_buffer("unsaved", "resized.txt");
     editor.text.failing_heap_requests = 1;
-    resize_virtual_screen(30, 100);
-    EXPECT_EQ(editor.command.exit_pending, 1);
-    fs::path saved = file.string() + ".save";
-    EXPECT_TRUE(fs::exists(saved));
-    fs::remove(saved);
+    EXPECT_EXIT(resize_virtual_screen(30, 100), testing::ExitedWithCode(HANGUP_EXIT_STATUS), "");
+    EXPECT_EQ(contents(directory_ / "resized.txt.save"), "unsaved\n");
 }
 
 TEST_F(DisplayTest, AGarbledScreenIsRedrawnFromTheWindowsModeLinesIncluded) {
