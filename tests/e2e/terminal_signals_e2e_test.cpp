@@ -22,11 +22,13 @@ protected:
     pid_t editor_pid = -1;
 
     // Starts the editor as a job of a shell with job control, as from a login
-    // shell: a stopped editor is continued in the foreground at once ("fg").
-    void start_under_shell() {
+    // shell: a stopped editor is continued in the foreground ("fg") after the
+    // pause given, as a user types it.
+    void start_under_shell(const char* pause = "0") {
         pty::Options o;
         std::string tarnel = pty::tarnel_binary();
-        o.args = {"-c", "set -m; '" + tarnel + "'; while jobs %1 >/dev/null 2>&1; do fg >/dev/null; done"};
+        o.args = {"-c", "set -m; '" + tarnel + "'; while jobs %1 >/dev/null 2>&1; do sleep " + pause +
+                            "; fg >/dev/null; done"};
         s = std::make_unique<pty::Session>("/bin/bash", o);
         ASSERT_TRUE(s->start()) << s->dump();
         ASSERT_TRUE(s->wait_for_text("Tarnel 4.00")) << s->dump();
@@ -38,6 +40,14 @@ protected:
     }
 
     bool editor_running() const { return editor_pid > 0 && ::kill(editor_pid, 0) == 0; }
+    // The editor's process state letter ('T' while stopped).
+    char editor_state() const {
+        std::ifstream stat("/proc/" + std::to_string(editor_pid) + "/stat");
+        std::string pid, name;
+        char state = '?';
+        stat >> pid >> name >> state;
+        return state;
+    }
 
     void TearDown() override {
         if (editor_pid > 0) ::kill(editor_pid, SIGKILL);
@@ -95,10 +105,13 @@ TEST_F(TerminalSignalsE2E, SuspendAndFgBringBackEveryRowAndClearAndRedrawToo) {
 }
 
 TEST_F(TerminalSignalsE2E, SuspendingInATerminalTooSmallWaitsInsteadOfEnding) {
-    start_under_shell();
+    start_under_shell("0.5");
     ASSERT_TRUE(type_until("precious", [&] { return row_is(0, "precious"); })) << s->dump();
-    s->resize(3, 80);
     s->send(ctrl('x') + "d");
+    ASSERT_TRUE(s->wait_for([&] { return editor_state() == 'T'; })) << s->dump();
+    // Shrunk while stopped; continued in a terminal too small to draw in.
+    s->resize(3, 80);
+    ASSERT_TRUE(s->wait_for([&] { return editor_state() != 'T'; })) << s->dump();
     s->wait_quiet(300);
     EXPECT_TRUE(editor_running()) << s->dump();
     s->resize(24, 80);
