@@ -22,7 +22,8 @@ void install_hangup_handlers() {
     struct sigaction action {};
     action.sa_handler = on_hangup_signal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a waiting read returns EINTR and the reader acts on the flag.
+    // No SA_RESTART: a write blocked on a terminal that has gone returns, and the
+    // writer gives up on the flag; a waiting read is woken through the wake-up pipe.
     action.sa_flags = 0;
     // An interrupt or quit from outside (the keys send none in raw mode) ends the
     // editor as a termination does, never without the emergency save.

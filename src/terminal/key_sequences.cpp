@@ -43,18 +43,17 @@ constexpr int ESC = 0x1B;
 // Longer control sequences exist (mouse reports, answers), but no key sends one.
 constexpr int LONGEST_SEQUENCE = 32;
 
-// The bytes of the sequence being read, as they were queued.
+// The bytes of the sequence being read; past the longest kept, only counted.
 struct Sequence {
     unsigned char bytes[LONGEST_SEQUENCE];
     int length = 0;
-    bool overflowed = false;
+    int last = 0;
     void add(int byte) {
-        if (length < LONGEST_SEQUENCE)
-            bytes[length++] = static_cast<unsigned char>(byte);
-        else
-            overflowed = true;
+        if (length < LONGEST_SEQUENCE) bytes[length] = static_cast<unsigned char>(byte);
+        ++length;
+        last = byte;
     }
-    int last() const { return bytes[length - 1]; }
+    bool overlong() const { return length > LONGEST_SEQUENCE; }
 };
 
 // The key of a complete stored sequence, or 0.
@@ -145,7 +144,7 @@ KeyCode key_of_control_sequence(const Sequence& seq) {
     }
     int modifier = count == 1 ? numbers[1] : 1;
     if (modifier < 1 || modifier > 16) return 0;
-    int final = seq.last();
+    int final = seq.last;
     KeyCode key = 0;
     if (final == '~')
         key = numbers[0] > 0 ? key_of_number(numbers[0]) : 0;
@@ -171,22 +170,18 @@ void finish_unstored_sequence(int start, Sequence& seq) {
             seq.add(byte);
         }
         if (seq.length != 3) return;
-        if (KeyCode key = key_of_final(seq.last())) replace_queue(start, key);
+        if (KeyCode key = key_of_final(seq.last)) replace_queue(start, key);
         return;
     }
     if (seq.bytes[1] != '[') return;
-    while (seq.length == 2 || !is_final_byte(seq.last())) {
-        if (seq.length > 2 && !is_parameter_byte(seq.last())) return;  // not a control sequence
+    while (seq.length == 2 || !is_final_byte(seq.last)) {
+        if (seq.length > 2 && !is_parameter_byte(seq.last)) return;  // not a control sequence
         int byte = next_byte_timed();
         if (byte == TIMED_OUT) return;
-        if (seq.overflowed)
-            state().key_queue_write = start;  // too long for any key: only its end is looked for
-        else
-            queue_byte(byte);
         seq.add(byte);
-        if (seq.overflowed && is_final_byte(byte)) break;
+        if (!seq.overlong()) queue_byte(byte);  // too long for any key, it is only read to its end
     }
-    KeyCode key = seq.overflowed ? 0 : key_of_control_sequence(seq);
+    KeyCode key = seq.overlong() ? 0 : key_of_control_sequence(seq);
     if (key) {
         replace_queue(start, key);
     } else {
