@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "base/editor_state.hpp"
-#include "command/keys.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
+#include "interaction/keys.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"

@@ -5,9 +5,9 @@
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "command/key_binding.hpp"
+#include "interaction/key_binding.hpp"
 
 #define X(function, name) int function(int flag, int count);
 #include "command/commands.def"

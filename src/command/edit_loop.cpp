@@ -3,11 +3,12 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/keys.hpp"
 #include "terminal/tty.hpp"
+#include "windows/window.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 
 namespace {
 

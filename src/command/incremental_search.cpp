@@ -7,13 +7,14 @@
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "editing/motion.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
+#include "windows/window.hpp"
 
 namespace {
 

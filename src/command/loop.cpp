@@ -7,10 +7,12 @@
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "editing/char_line.hpp"
-#include "editing/column.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "text/allocator.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
 
@@ -201,49 +203,10 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
     }
 }
 
-void run_hook(const KeyBinding& hook) {
-    if (hook.kind == BINDING_COMMAND) hook.function(FALSE, 1);
-}
-
-int request_exit(int status) {
-    editor.command.exit_pending = 1;
-    settings.gflags |= GLOBAL_FLAG_EXIT;
-    editor.command.exit_status = status;
-    return TRUE;
-}
-
-int refuse_in_view_mode() {
-    term->beep();
-    message_write("[Key illegal in VIEW mode]");
-    return FALSE;
-}
-
-int refuse_restricted() {
-    term->beep();
-    message_write("[That command is RESTRICTED]");
-    return FALSE;
-}
-
-void redraw_mode_lines() {
-    for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_MODE;
-}
-
-void redraw_all_windows() {
-    for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
-}
-
-void bind_hook(KeyBinding& hook, CommandFunction function) {
-    hook = KeyBinding{};
-    hook.kind = BINDING_COMMAND;
-    hook.function = function;
-}
-
 int abort_command(int flag, int count) {
     (void)flag, (void)count;
-    term->beep();
     // Keyboard macro recording and playback stop here as well.
-    message_write("[Aborted]");
-    return ABORT;
+    return report_abort();
 }
 
 int nop(int flag, int count) {

@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/key_binding.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 

@@ -4,6 +4,7 @@
 #include "base/editor_state.hpp"
 #include "command/command_table.hpp"
 #include "command/loop.hpp"
+#include "interaction/key_binding.hpp"
 #include "search/pattern.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"

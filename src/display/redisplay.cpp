@@ -6,12 +6,11 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "display/input_check.hpp"
 #include "display/mode_line.hpp"
 #include "display/virtual_screen.hpp"
-#include "editing/column.hpp"
 #include "text/allocator.hpp"
+#include "text/column.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The C-mode routines that the self-insert path calls.
 #include "base/editor_state.hpp"
 #include "editing/char_line.hpp"
-#include "editing/column.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "editing/column.hpp"
+#include "text/column.hpp"
 #include "text/line_number.hpp"
 
 namespace {

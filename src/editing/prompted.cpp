@@ -5,11 +5,11 @@
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/keys.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
 #include "editing/motion.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
 

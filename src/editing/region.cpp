@@ -5,7 +5,6 @@
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "editing/motion.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"

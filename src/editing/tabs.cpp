@@ -1,7 +1,7 @@
 #include "editing/tabs.hpp"
 
 #include "base/editor_state.hpp"
-#include "command/loop.hpp"
+#include "base/message_line.hpp"
 #include "editing/motion.hpp"
 #include "editing/region.hpp"
 #include "text/line.hpp"

@@ -6,7 +6,6 @@
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "editing/char_line.hpp"
 #include "editing/motion.hpp"
 #include "editing/paragraph.hpp"

@@ -5,7 +5,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 
 namespace {
 

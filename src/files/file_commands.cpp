@@ -5,13 +5,13 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
 

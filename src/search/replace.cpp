@@ -6,10 +6,9 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/keys.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/search_commands.hpp"
 #include "text/allocator.hpp"

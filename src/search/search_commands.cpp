@@ -4,7 +4,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"

@@ -2,8 +2,8 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/status.hpp"
-#include "command/keys.hpp"
-#include "command/prompts.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "terminal/key_sequences.hpp"
 
 namespace {

@@ -35,6 +35,8 @@ int run_system_command(const char* command);
 
 // The local time as the 24 characters of the calendar form ("Tue Dec 22 05:00:28 2026").
 const char* clock_string();
+// The clock's hours and minutes, "hh:mm".
+const char* clock_hours_minutes();
 
 int suspend_tarnel(int flag, int count);
 int redraw_display(int flag, int count);

@@ -10,14 +10,15 @@
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
+#include "windows/window.hpp"
 
 namespace {
 

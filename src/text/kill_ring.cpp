@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 

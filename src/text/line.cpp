@@ -9,7 +9,6 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "editing/motion.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"

@@ -6,11 +6,10 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
 #include "display/mode_line.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "text/allocator.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"

@@ -4,7 +4,6 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "editing/motion.hpp"
 #include "text/allocator.hpp"
 
@@ -352,3 +351,11 @@ int scroll_next(int (*page)(int, int), int flag, int count) {
 
 int scroll_next_up(int flag, int count) { return scroll_next(previous_page, flag, count); }
 int scroll_next_down(int flag, int count) { return scroll_next(next_page, flag, count); }
+
+void redraw_mode_lines() {
+    for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_MODE;
+}
+
+void redraw_all_windows() {
+    for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
+}

@@ -37,3 +37,7 @@ int change_screen_column(int flag, int count);
 int change_screen_row(int flag, int count);
 int scroll_next_up(int flag, int count);
 int scroll_next_down(int flag, int count);
+
+// Mark the current screen's windows for a new mode line, or for a full redraw.
+void redraw_mode_lines();
+void redraw_all_windows();

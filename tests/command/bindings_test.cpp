@@ -8,9 +8,9 @@
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/default_bindings.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
 #include "text/buffer.hpp"
 
 namespace {

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/keys.hpp"
 #include "text/allocator.hpp"
 #include "text/undo.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "display/redisplay.hpp"
 
-#include "command/loop.hpp"
 #include "editing/word.hpp"
 #include "editing_fixture.hpp"
+#include "interaction/key_binding.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"

@@ -1,7 +1,7 @@
 #include "editing/prompted.hpp"
 
-#include "command/keys.hpp"
 #include "editing_fixture.hpp"
+#include "interaction/keys.hpp"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
 #include "editing/region.hpp"
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
 #include "files/file_io.hpp"
+#include "interaction/key_binding.hpp"
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"

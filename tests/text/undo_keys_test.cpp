@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
 #include "text/undo.hpp"
 
 namespace {

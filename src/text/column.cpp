@@ -1,4 +1,4 @@
-#include "editing/column.hpp"
+#include "text/column.hpp"
 
 #include "base/editor_state.hpp"
 

@@ -151,3 +151,15 @@ void set_lastmesg(const char* text) {
     ms().lastmesg[n] = '\0';
     ms().lastmesg_length = n;
 }
+
+int refuse_in_view_mode() {
+    term->beep();
+    message_write("[Key illegal in VIEW mode]");
+    return FALSE;
+}
+
+int refuse_restricted() {
+    term->beep();
+    message_write("[That command is RESTRICTED]");
+    return FALSE;
+}

@@ -6,5 +6,4 @@ constexpr int REPLY_FIELD_SIZE = 257;
 
 struct PromptState {
     char reply[REPLY_FIELD_SIZE] = "";  // the field the completion prompt collects its reply in
-    char clock[6] = "";                 // the last result of clock_hours_minutes
 };

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "command/keys.hpp"
-#include "display/listing.hpp"
-#include "display_fixture.hpp"
+#include "../display/display_fixture.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/listing.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 

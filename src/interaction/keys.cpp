@@ -1,9 +1,9 @@
-#include "command/keys.hpp"
+#include "interaction/keys.hpp"
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/bindings.hpp"
-#include "command/loop.hpp"
+#include "command/command_table.hpp"
+#include "interaction/key_binding.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 
 #include <pwd.h>
 
@@ -9,8 +9,7 @@
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
-#include "command/loop.hpp"
+#include "interaction/keys.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 
@@ -196,11 +195,17 @@ void write_completion_prompt(const char* prompt, const char* default_text, int k
 
 }  // namespace
 
+int report_abort() {
+    term->beep();
+    message_write("[Aborted]");
+    return ABORT;
+}
+
 int ask_yes_no(const char* prompt) {
     message_write("%s [y/n]? ", prompt);
     // A key, not an argument: the question is asked even in macro text.
     KeyCode k = read_prefixed_key();
-    if (k == editor.command.abort_key) return abort_command(FALSE, 1);
+    if (k == editor.command.abort_key) return report_abort();
     return k == 'y' || k == 'Y' ? TRUE : FALSE;
 }
 
@@ -227,7 +232,7 @@ int read_string(char* buffer, int size, KeyCode terminator) {
                 return length ? TRUE : FALSE;
             }
             if (k == editor.command.abort_key) {
-                abort_command(FALSE, 1);
+                report_abort();
                 term->flush();
                 return ABORT;
             }
@@ -293,7 +298,7 @@ const char* prompt_with_completion(const char* prompt, const char* default_text,
             return reply;
         }
         if (k == editor.command.abort_key) {
-            abort_command(FALSE, 1);
+            report_abort();
             term->flush();
             return nullptr;
         }

@@ -1,11 +1,10 @@
-#include "display/listing.hpp"
+#include "interaction/listing.hpp"
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/keys.hpp"
-#include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
+#include "interaction/keys.hpp"
 #include "text/line.hpp"
 #include "windows/window.hpp"
 

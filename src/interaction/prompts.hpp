@@ -10,6 +10,8 @@ constexpr int COMPLETE_BUFFER = 0;
 constexpr int COMPLETE_COMMAND = 1;
 constexpr int COMPLETE_FILE = 2;
 
+// Beeps and writes "[Aborted]"; returns ABORT.
+int report_abort();
 // TRUE for y or Y, ABORT for the abort key, FALSE for any other key.
 int ask_yes_no(const char* prompt);
 // Free text ended by Return; at most size - 1 characters. FALSE for an empty reply.
@@ -28,8 +30,6 @@ const char* prompt_file_name(const char* prompt);
 int show_pattern_prompt(const char* prompt, const char* old_pattern, KeyCode terminator);
 // Echoes text in visible form from column on; writes '$' and stops at limit.
 int echo_string_at(const char* text, int column, int limit);
-// The clock's hours and minutes, "hh:mm".
-const char* clock_hours_minutes();
 
 // Candidates of a kind whose names begin with prefix, in listing order
 // (commands in table order, buffers in list order, files as the directory yields them).

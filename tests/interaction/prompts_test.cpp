@@ -1,4 +1,4 @@
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 
 #include <pwd.h>
 #include <sys/stat.h>

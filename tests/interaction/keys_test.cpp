@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/message_line.hpp"
-#include "command/keys.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The completion list: kept apart from the prompts because it needs the display.
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 
 #include "base/editor_state.hpp"
-#include "command/loop.hpp"
-#include "display/listing.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/listing.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 
@@ -12,7 +11,7 @@ void show_completion_list(int kind, const char* field) {
     Buffer* bp = find_buffer("[Completion list]", TRUE, BUFFER_INVISIBLE);
     if (bp) bp->flags &= ~BUFFER_CHANGED;
     if (!bp || clear_buffer(bp) != TRUE) {
-        abort_command(FALSE, 1);
+        report_abort();
         term->flush();
         return;
     }

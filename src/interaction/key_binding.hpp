@@ -1,0 +1,41 @@
+// Key bindings and command-table entries; the binding table's lookup and update.
+#pragma once
+#include "base/key_code.hpp"
+#include "base/status.hpp"
+
+struct Buffer;
+
+constexpr int BINDING_END = 0;
+constexpr int BINDING_COMMAND = 1;
+constexpr int BINDING_PROCEDURE = 2;
+
+struct KeyBinding {
+    KeyCode key = 0;
+    int kind = BINDING_END;
+    CommandFunction function = nullptr;  // kind command
+    Buffer* procedure = nullptr;         // kind procedure
+};
+
+struct CommandEntry {
+    const char* name;
+    CommandFunction function;
+};
+
+constexpr int BINDING_SLOTS = 300;
+
+// The number of bindings before the terminator.
+int binding_count();
+
+KeyBinding* find_binding(KeyCode key);
+// Moves the last binding into the key's slot; FALSE when the key is not bound.
+int remove_binding(KeyCode key);
+// Removes every procedure binding that targets the buffer.
+void remove_procedure_bindings(Buffer* bp);
+// Binds a key, replacing its target in place when it is bound; FALSE with
+// "Binding table FULL!" when the key is new and no slot is left.
+int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure);
+
+// Runs a hook with flag 0 and count 1; unlike a key's binding it makes no undo boundary.
+void run_hook(const KeyBinding& hook);
+// Binds a hook to a command function.
+void bind_hook(KeyBinding& hook, CommandFunction function);
