@@ -18,6 +18,7 @@
 #include "base/editor_state.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/keys.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"

@@ -11,6 +11,7 @@
 #include "editing/motion.hpp"
 #include "editing/prompted.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "search/pattern.hpp"
 #include "search/search_commands.hpp"
 #include "text/buffer.hpp"

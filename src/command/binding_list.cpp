@@ -6,6 +6,7 @@
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/listing.hpp"
 #include "interaction/prompts.hpp"

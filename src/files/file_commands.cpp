@@ -6,6 +6,7 @@
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
 #include "interaction/prompts.hpp"
 #include "terminal/directory.hpp"

@@ -16,6 +16,7 @@
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
 #include "files/file_io.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/prompts.hpp"
 #include "text/buffer.hpp"

@@ -3,6 +3,7 @@
 
 #include "base/editor_state.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"

@@ -4,6 +4,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/status.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/listing.hpp"
 #include "terminal/key_sequences.hpp"

@@ -1,5 +1,6 @@
 // list-undos: the current buffer's undo records in the "[Undos]" listing.
 #include "base/editor_state.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
 #include "text/buffer.hpp"
 #include "text/undo.hpp"

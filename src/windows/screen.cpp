@@ -8,6 +8,7 @@
 #include "base/message_line.hpp"
 #include "display/mode_line.hpp"
 #include "display/redisplay.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
 #include "interaction/prompts.hpp"
 #include "text/allocator.hpp"

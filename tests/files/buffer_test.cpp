@@ -7,9 +7,11 @@
 #include "command/bindings.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/key_binding.hpp"
 #include "temp_dir.hpp"
 #include "text/allocator.hpp"
+#include "text/buffer_commands.hpp"
 #include "text/line.hpp"
 
 namespace {

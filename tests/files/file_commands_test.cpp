@@ -14,6 +14,7 @@
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
 #include "files/file_io.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "interaction/key_binding.hpp"
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
