@@ -15,11 +15,6 @@ void for_each_killed_char(F f);
 // Frees every chunk of every slot (used when the editor state is reset).
 void free_kill_ring();
 
-int yank(int flag, int count);
-int yank_pop(int flag, int count);
-int cycle_ring(int flag, int count);
-int delete_kill_ring(int flag, int count);
-
 #include "base/editor_state.hpp"
 
 template <typename F>

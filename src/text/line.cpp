@@ -9,7 +9,6 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "editing/motion.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line_number.hpp"
@@ -508,11 +507,4 @@ void dot_line_text(char* destination) {
     int n = lp->used < 127 ? lp->used : 127;
     std::memcpy(destination, lp->text(), n);
     destination[n] = '\0';
-}
-
-int insert_space(int flag, int count) {
-    (void)flag;
-    int status = linsert(count, ' ');
-    if (status != TRUE) return status;
-    return backward_character(FALSE, count);
 }

@@ -12,6 +12,7 @@
 #include "editor_fixture.hpp"
 #include "interaction/keys.hpp"
 #include "text/buffer.hpp"
+#include "text/kill_ring_commands.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 

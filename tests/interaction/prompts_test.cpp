@@ -15,6 +15,7 @@
 #include "editor_fixture.hpp"
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"
+#include "text/kill_ring_commands.hpp"
 
 namespace {
 

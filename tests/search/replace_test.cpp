@@ -2,6 +2,7 @@
 
 #include "search_fixture.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "interaction/keys.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/undo.hpp"
 
 namespace {

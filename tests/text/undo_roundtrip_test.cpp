@@ -13,6 +13,7 @@
 #include "editor_fixture.hpp"
 #include "interaction/keys.hpp"
 #include "text/kill_ring.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
 

@@ -8,6 +8,7 @@
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 
