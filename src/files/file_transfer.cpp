@@ -13,6 +13,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
+#include "display/screen_display.hpp"
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
 #include "files/file_io.hpp"

@@ -78,7 +78,7 @@ int show_list_buffer(Buffer* bp) {
     if (!shown) {
         if (settings.popflag) return popup_buffer(bp);
         if (!window_list->next) {
-            if (split_current_window(FALSE, 0) != TRUE) return FALSE;
+            if (split_window(FALSE, 0) != TRUE) return FALSE;
         }
         Window* wp = window_list;
         while (wp && wp == current_window) wp = wp->next;

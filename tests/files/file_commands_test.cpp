@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text_copy.hpp"
+#include "display/screen_display.hpp"
 #include "editing/region.hpp"
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
