@@ -32,6 +32,16 @@ void refresh_clock() {
 
 }  // namespace
 
+void apply_window_size() {
+    window_size_changed = 0;
+    int rows, columns;
+    if (!read_window_size(rows, columns)) return;
+    resize_virtual_screen(rows, columns);
+    keep_only_current_window();
+    term->move(0, 0);
+    term->erase_eop();
+}
+
 int edit_loop() {
     CommandState& cs = editor.command;
     last_command_flags = 0;

@@ -18,6 +18,8 @@ CommandKey gather_argument(KeyCode key);
 int execute_key(KeyCode key, int flag, int count);
 // Runs until an exit is requested; returns the exit status.
 int edit_loop();
+// Applies a pending window-size change: new screen images, one window, a cleared terminal.
+void apply_window_size();
 
 int run_binding(const KeyBinding& binding, int flag, int count);
 

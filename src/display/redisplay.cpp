@@ -512,17 +512,11 @@ int update(int force) {
         if (settings.gflags & GLOBAL_FLAG_NO_REDRAW)
             screen_garbled = 0;
         else
-            clear_and_redraw();
+            clear_terminal_and_resend();
     }
     update_physical(force);
     move_cursor(ds().dot_row, ds().dot_column - ds().left_bound);
     term->flush();
-    return TRUE;
-}
-
-int update_screen(int flag, int count) {
-    (void)flag, (void)count;
-    update(TRUE);
     return TRUE;
 }
 
@@ -537,7 +531,7 @@ void update_physical(int force) {
     }
 }
 
-void clear_and_redraw() {
+void clear_terminal_and_resend() {
     if (ds().virtual_rows) {
         int rows = screen_rows();
         for (int r = 0; r < rows; ++r) {

@@ -1,5 +1,7 @@
 #include "windows/window.hpp"
 
+#include <cstdlib>
+
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "text/allocator.hpp"
@@ -53,6 +55,38 @@ void redraw_mode_lines() {
 
 void redraw_all_windows() {
     for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
+}
+
+namespace {
+
+void unlink_window(Window* wp) {
+    if (window_list == wp) {
+        window_list = current_screen->first_window = wp->next;
+    } else if (Window* above = window_above(wp)) {
+        above->next = wp->next;
+    }
+}
+
+}  // namespace
+
+void discard_window(Window* wp) {
+    release_window_buffer(wp);
+    unlink_window(wp);
+    if (editor.windows.saved_window == wp) editor.windows.saved_window = nullptr;
+    std::free(wp);
+}
+
+void keep_only_current_window() {
+    Window* wp = current_window;
+    for (Window* p = window_list; p;) {
+        Window* next = p->next;
+        if (p != wp) discard_window(p);
+        p = next;
+    }
+    wp->top_line = lines_backward(wp->buffer, wp->top_line, wp->top_row);
+    wp->top_row = 0;
+    wp->rows = term->rows - 1;
+    wp->flags |= WINDOW_HARD | WINDOW_MODE;
 }
 
 int text_rows_needed() { return settings.modeflag ? 1 : 0; }

@@ -17,6 +17,11 @@ Line* lines_backward(Buffer* bp, Line* lp, int n);
 // The dot's row in a window: lines from top_line to dot_line; 0 when the dot is not below top_line.
 int window_dot_row(const Window* wp);
 
+// Removes a window from the current screen and frees it.
+void discard_window(Window* wp);
+// Frees every window of the current screen but the current one, which takes the
+// whole screen.
+void keep_only_current_window();
 // The rows a window needs beside its text: its mode line, when mode lines are shown.
 int text_rows_needed();
 // The window above wp on the current screen, or null for the first.

@@ -16,22 +16,6 @@ Window* last_window() {
     return wp;
 }
 
-void unlink_window(Window* wp) {
-    if (window_list == wp) {
-        window_list = current_screen->first_window = wp->next;
-    } else if (Window* above = window_above(wp)) {
-        above->next = wp->next;
-    }
-}
-
-// Removes a window from the current screen and frees it.
-void discard_window(Window* wp) {
-    release_window_buffer(wp);
-    unlink_window(wp);
-    if (editor.windows.saved_window == wp) editor.windows.saved_window = nullptr;
-    std::free(wp);
-}
-
 int report_out_of_range(const char* message) {
     message_write(message);
     return FALSE;
@@ -107,16 +91,7 @@ int delete_window(int flag, int count) {
 
 int delete_other_windows(int flag, int count) {
     (void)flag, (void)count;
-    Window* wp = current_window;
-    for (Window* p = window_list; p;) {
-        Window* next = p->next;
-        if (p != wp) discard_window(p);
-        p = next;
-    }
-    wp->top_line = lines_backward(wp->buffer, wp->top_line, wp->top_row);
-    wp->top_row = 0;
-    wp->rows = term->rows - 1;
-    wp->flags |= WINDOW_HARD | WINDOW_MODE;
+    keep_only_current_window();
     return TRUE;
 }
 

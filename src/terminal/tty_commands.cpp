@@ -1,4 +1,5 @@
-// suspend-tarnel: the terminal handed back to the shell until the editor is continued.
+#include "terminal/tty_commands.hpp"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include "display/redisplay.hpp"
 #include "terminal/tty.hpp"
 
+// suspend-tarnel: the terminal handed back to the shell until the editor is continued.
 int suspend_tarnel(int, int) {
     int rows = term->rows, columns = term->columns;
     close_virtual_screen();
@@ -20,4 +22,16 @@ int suspend_tarnel(int, int) {
     current_window->flags = WINDOW_HARD;
     screen_garbled = 1;
     return FALSE;
+}
+
+int redraw_display(int flag, int count) {
+    current_window->reframe_row = flag ? count : 0;
+    current_window->flags |= WINDOW_FORCE;
+    return TRUE;
+}
+
+int clear_and_redraw(int flag, int count) {
+    if (flag) return redraw_display(FALSE, count);  // recentre the current window
+    screen_garbled = 1;
+    return TRUE;
 }
