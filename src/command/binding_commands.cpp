@@ -4,8 +4,8 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
-#include "command/command_table.hpp"
 #include "command/loop.hpp"
+#include "editing/prompted.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
@@ -56,7 +56,7 @@ int bind_to_key(int flag, int count) {
         recorded = &cs.universal_argument_key;
     else if (function == abort_command)
         recorded = &cs.abort_key;
-    else if (function == command_by_name("quote-character"))
+    else if (function == quote_character)
         recorded = &cs.quote_key;
     if (recorded) {
         remove_command_bindings(function);

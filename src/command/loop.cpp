@@ -6,8 +6,9 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
-#include "command/command_table.hpp"
+#include "display/redisplay.hpp"
 #include "editing/char_line.hpp"
+#include "files/file_commands.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
@@ -129,9 +130,8 @@ int overwrite_typed_chars(KeyCode c, int& count) {
 // ASAVE: every self-inserting key counts down $acount; at 0 the buffer is saved.
 void automatic_save() {
     if (--settings.acount > 0) return;
-    // Run by name, as a key would run them: the display and file commands sit above this loop.
-    for (const char* name : {"update-screen", "save-file"})
-        if (CommandFunction command = command_by_name(name)) command(FALSE, 1);
+    update(TRUE);
+    save_file(FALSE, 1);
     settings.acount = settings.asave;
 }
 

@@ -4,8 +4,8 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "editing/motion.hpp"
+#include "interaction/key_binding.hpp"
 #include "text/column.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -111,8 +111,11 @@ int newline(int, int count) {
     Window* wp = current_window;
     if (count == 1 && (current_buffer->modes & MODE_CMODE) && wp->dot_line != current_buffer->header)
         return cmode_newline();
-    if ((wp->buffer->modes & MODE_WRAP) && settings.fillcol > 0 && column_at_dot() > settings.fillcol)
-        run_binding(editor.command.wraphook, FALSE, 1);
+    if ((wp->buffer->modes & MODE_WRAP) && settings.fillcol > 0 && column_at_dot() > settings.fillcol) {
+        // The wrap is undone apart from the line break, as when a key runs it.
+        record_undo(UNDO_CMND, 0, 0);
+        run_hook(editor.command.wraphook);
+    }
     while (count-- > 0) {
         int status = insert_newline();
         if (status != TRUE) return status;

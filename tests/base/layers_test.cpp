@@ -121,6 +121,59 @@ TEST(LayersTest, NoIncludeRunsUpwardBeyondTheAllowList) {
         EXPECT_GT(allowance.uses, 0) << "allow-list entry no longer needed: " << allowance.text;
 }
 
+// The text of a source file without its comments and with its string literals emptied.
+std::string code_of(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    static const std::regex comments_and_strings(R"(//[^\n]*|"(\\.|[^"\\\n])*")");
+    return std::regex_replace(text.str(), comments_and_strings, "\"\"");
+}
+
+std::vector<std::string> command_functions() {
+    static const std::regex entry(R"(^X\((\w+),)");
+    std::vector<std::string> functions;
+    std::ifstream in(source_root / "command" / "commands.def");
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, entry)) functions.push_back(match[1]);
+    return functions;
+}
+
+// Below the editing row only *_commands files may name a command: a primitive
+// there that calls one has turned the layers upside down.
+TEST(LayersTest, NoPrimitiveCallsACommand) {
+    LayerTable table = read_layer_table(source_root / "layers.txt");
+    const int editing_row = table.row_of_folder.at("editing");
+    std::vector<std::string> functions = command_functions();
+    ASSERT_GT(functions.size(), 100u);
+    std::string alternatives;
+    for (const std::string& function : functions) alternatives += (alternatives.empty() ? "" : "|") + function;
+    const std::regex call("\\b(" + alternatives + ")\\s*\\(");
+
+    for (const auto& entry : fs::recursive_directory_iterator(source_root)) {
+        if (!entry.is_regular_file()) continue;
+        std::string path = fs::relative(entry.path(), source_root).generic_string();
+        int row = row_of(table, path);
+        if (row < 0 || row >= editing_row || path.find("_commands.") != std::string::npos) continue;
+        std::string code = code_of(entry.path());
+        for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it)
+            ADD_FAILURE() << path << " names the command " << (*it)[1];
+    }
+}
+
+// A command looked up by a name written in the code hides the dependency from
+// the compiler; names typed by the user are looked up, never ones in the source.
+TEST(LayersTest, NoCommandIsRunByName) {
+    const std::regex by_name(R"(command_by_name\s*\(\s*"")");
+    for (const auto& entry : fs::recursive_directory_iterator(source_root)) {
+        if (!entry.is_regular_file()) continue;
+        std::string code = code_of(entry.path());
+        EXPECT_FALSE(std::regex_search(code, by_name))
+            << fs::relative(entry.path(), source_root).generic_string() << " looks a command up by a written name";
+    }
+}
+
 TEST(LayersTest, CommandFilesCountAsTheTopRow) {
     LayerTable table = read_layer_table(source_root / "layers.txt");
     EXPECT_EQ(row_of(table, "text/buffer_commands.cpp"), table.top_row);
