@@ -1,6 +1,5 @@
 #include "command/loop.hpp"
 
-
 #include <climits>
 
 #include "base/editor_state.hpp"
@@ -135,6 +134,17 @@ void automatic_save() {
     settings.acount = settings.asave;
 }
 
+// An unbound printable key typed count (positive) times.
+int self_insert(KeyCode key, int count) {
+    int status = TRUE;
+    if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
+    if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
+
+    if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
+    if (current_buffer->modes & MODE_ASAVE) automatic_save();
+    return status;
+}
+
 }  // namespace
 
 CommandKey gather_argument(KeyCode key) {
@@ -179,13 +189,7 @@ int execute_key(KeyCode key, int flag, int count) {
     }
 
     this_command_flags = 0;
-    int status = TRUE;
-    if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
-    if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
-
-    if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
-    if (current_buffer->modes & MODE_ASAVE) automatic_save();
-
+    int status = run_guarded([&] { return self_insert(key, count); });
     last_command_flags = this_command_flags;
     return status;
 }
@@ -194,7 +198,7 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
     switch (binding.kind) {
     case BINDING_COMMAND:
         record_undo(UNDO_CMND, 0, 0);
-        return binding.function(flag, count);
+        return run_guarded([&] { return binding.function(flag, count); });
     case BINDING_PROCEDURE:
         // Stored procedures run once the macro language can run a buffer.
         return FALSE;

@@ -56,7 +56,7 @@ int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure)
 }
 
 void run_hook(const KeyBinding& hook) {
-    if (hook.kind == BINDING_COMMAND) hook.function(FALSE, 1);
+    if (hook.kind == BINDING_COMMAND) run_guarded([&] { return hook.function(FALSE, 1); });
 }
 
 void bind_hook(KeyBinding& hook, CommandFunction function) {

@@ -1,6 +1,9 @@
 // Key bindings and command-table entries; the binding table's lookup and update.
 #pragma once
+#include <new>
+
 #include "base/key_code.hpp"
+#include "base/message_line.hpp"
 #include "base/status.hpp"
 
 struct Buffer;
@@ -39,3 +42,16 @@ int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure)
 void run_hook(const KeyBinding& hook);
 // Binds a hook to a command function.
 void bind_hook(KeyBinding& hook, CommandFunction function);
+
+// A command that still finds the heap exhausted after the new handler gave up the
+// undo history ends here instead of ending the editor. Commands change text only
+// through primitives that complete or refuse, so the buffers stay whole.
+template <typename Command>
+int run_guarded(Command command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        message_force("%%Out of memory");
+        return FALSE;
+    }
+}
