@@ -96,5 +96,5 @@ int execute_named_command(int flag, int count) {
         message_write("[No such function]");
         return FALSE;
     }
-    return function(flag, count);
+    return run_command(function, flag, count);
 }

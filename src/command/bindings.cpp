@@ -25,11 +25,8 @@ void procedure_buffer_name(char* out, const char* name) {
 
 void init_bindings() {
     KeyBinding* slot = table();
-    for (int i = 0; i < default_binding_count; ++i) {
-        CommandFunction function = command_by_name(default_bindings[i].command);
-        if (!function) continue;
-        *slot++ = KeyBinding{text_to_key(default_bindings[i].key), BINDING_COMMAND, function, nullptr};
-    }
+    for (int i = 0; i < default_binding_count; ++i)
+        *slot++ = KeyBinding{text_to_key(default_bindings[i].key), BINDING_COMMAND, default_bindings[i].command, nullptr};
     while (slot < table() + BINDING_SLOTS) *slot++ = KeyBinding{};
 }
 

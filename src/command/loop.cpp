@@ -5,6 +5,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
+#include "command/command_table.hpp"
 #include "display/redisplay.hpp"
 #include "editing/char_line.hpp"
 #include "files/file_commands.hpp"
@@ -130,7 +131,7 @@ int overwrite_typed_chars(KeyCode c, int& count) {
 void automatic_save() {
     if (--settings.acount > 0) return;
     update(TRUE);
-    save_file(FALSE, 1);
+    run_command(save_file, FALSE, 1);
     settings.acount = settings.asave;
 }
 
@@ -165,7 +166,7 @@ CommandKey gather_argument(KeyCode key) {
 int execute_key(KeyCode key, int flag, int count) {
     if (KeyBinding* binding = find_binding(key)) {
         // Abbreviation expansion of the word typed so far comes here.
-        if (binding->kind == BINDING_COMMAND && (binding->function == meta_prefix || binding->function == ctlx_prefix))
+        if (binding->kind == BINDING_COMMAND && (contract_of(binding->function) & CONTRACT_PREFIX))
             return run_binding(*binding, flag, count);
         this_command_flags = 0;
         int status = run_binding(*binding, flag, count);
@@ -194,11 +195,18 @@ int execute_key(KeyCode key, int flag, int count) {
     return status;
 }
 
+int run_command(CommandFunction function, int flag, int count) {
+    int contract = contract_of(function);
+    if ((contract & CONTRACT_RESTRICTED) && editor.command.restricted_mode) return refuse_restricted();
+    if ((contract & CONTRACT_CHANGES_TEXT) && (current_buffer->modes & MODE_VIEW)) return refuse_in_view_mode();
+    return function(flag, count);
+}
+
 int run_binding(const KeyBinding& binding, int flag, int count) {
     switch (binding.kind) {
     case BINDING_COMMAND:
         record_undo(UNDO_CMND, 0, 0);
-        return run_guarded([&] { return binding.function(flag, count); });
+        return run_guarded([&] { return run_command(binding.function, flag, count); });
     case BINDING_PROCEDURE:
         // Stored procedures run once the macro language can run a buffer.
         return FALSE;

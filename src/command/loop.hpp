@@ -21,6 +21,9 @@ int edit_loop();
 // Applies a pending window-size change: new screen images, one window, a cleared terminal.
 void apply_window_size();
 
+// Runs a command under its contract: refused in restricted mode or in a VIEW
+// buffer as the command table says, run otherwise.
+int run_command(CommandFunction function, int flag, int count);
 int run_binding(const KeyBinding& binding, int flag, int count);
 
 int abort_command(int flag, int count);

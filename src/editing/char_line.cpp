@@ -13,8 +13,6 @@
 
 namespace {
 
-bool in_view_mode() { return current_buffer->modes & MODE_VIEW; }
-
 // A kill that follows a kill adds to the same slot.
 void begin_kill() {
     if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
@@ -60,7 +58,6 @@ int buffer_position(int, int) {
 }
 
 int transpose_characters(int, int) {
-    if (in_view_mode()) return refuse_in_view_mode();
     Window* wp = current_window;
     Line* lp = wp->dot_line;
     int start = wp->dot_offset;
@@ -95,7 +92,6 @@ int handle_tab(int, int count) {
 }
 
 int open_line(int, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (count < 0) return FALSE;
     if (count == 0) return TRUE;
     for (int i = 0; i < count; ++i) {
@@ -106,7 +102,6 @@ int open_line(int, int count) {
 }
 
 int newline(int, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (count < 0) return FALSE;
     Window* wp = current_window;
     if (count == 1 && (current_buffer->modes & MODE_CMODE) && wp->dot_line != current_buffer->header)
@@ -124,7 +119,6 @@ int newline(int, int count) {
 }
 
 int newline_and_indent(int, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (count < 0) return FALSE;
     int hardtab = settings.hardtab;
     while (count-- > 0) {
@@ -152,7 +146,6 @@ int newline_and_indent(int, int count) {
 }
 
 int delete_blank_lines(int, int) {
-    if (in_view_mode()) return refuse_in_view_mode();
     Line* header = current_buffer->header;
     Line* lp = current_window->dot_line;
     if (lp->used == 0) {
@@ -169,14 +162,12 @@ int delete_blank_lines(int, int) {
 
 int delete_next_character(int flag, int count) {
     if (count < 0) return delete_previous_character(flag, -count);
-    if (in_view_mode()) return refuse_in_view_mode();
     if (flag) begin_kill();
     return delete_chars(count, flag ? TRUE : FALSE);
 }
 
 int delete_previous_character(int flag, int count) {
     if (count < 0) return delete_next_character(flag, -count);
-    if (in_view_mode()) return refuse_in_view_mode();
     if (flag) begin_kill();
     record_undo(UNDO_CPOS, 0, 0);
     int status = backward_character(FALSE, count);
@@ -185,7 +176,6 @@ int delete_previous_character(int flag, int count) {
 }
 
 int kill_to_end_of_line(int flag, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     Window* wp = current_window;
     Line* header = current_buffer->header;
     Line* lp = wp->dot_line;

@@ -74,7 +74,6 @@ int prompt_insertion(const char* prompt, char* reply, int size) {
 }
 
 int insert_reply(int flag, int count, bool overwrite) {
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     char reply[128];
     int status = prompt_insertion(overwrite ? "String to overwrite: " : "String to insert: ", reply, sizeof reply);
     if (status != TRUE) return status;
@@ -120,7 +119,6 @@ int insert_string(int flag, int count) { return insert_reply(flag, count, false)
 int overwrite_string(int flag, int count) { return insert_reply(flag, count, true); }
 
 int quote_character(int, int count) {
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     // A whole key without binding lookup: the NUL key comes from the terminal as three
     // codes, and the two after the first must not reach the command loop.
     KeyCode key = read_key();

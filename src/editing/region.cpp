@@ -13,8 +13,6 @@
 
 namespace {
 
-bool in_view_mode() { return current_buffer->modes & MODE_VIEW; }
-
 void begin_kill() {
     if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
     this_command_flags |= COMMAND_KILL;
@@ -118,7 +116,6 @@ char* region_value(char* destination) {
 }
 
 int kill_region(int, int) {
-    if (in_view_mode()) return refuse_in_view_mode();
     Region region;
     int status = get_region(&region);
     if (status != TRUE) return status;
@@ -144,7 +141,6 @@ namespace {
 
 // Changes the letters of the region in place, one REPC record per character.
 int change_region_case(bool upper) {
-    if (in_view_mode()) return refuse_in_view_mode();
     Region region;
     int status = get_region(&region);
     if (status != TRUE) return status;
@@ -295,7 +291,6 @@ int for_each_region_line(F process) {
 }  // namespace
 
 int indent_region(int flag, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     int tabs = flag ? count : 1;
     bool cmode = current_buffer->modes & MODE_CMODE;
     for_each_region_line([&](Line* lp) {
@@ -308,7 +303,6 @@ int indent_region(int flag, int count) {
 }
 
 int undent_region(int flag, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     int tabs = flag ? count : 1;
     for_each_region_line([&](Line*) {
         for (int i = 0; i < tabs; ++i) {

@@ -93,18 +93,15 @@ bool no_tab_width() { return settings.hardtab <= 0; }
 
 // A $hardtab of 0 (or below) gives no tab stops to convert at.
 int detab_region(int flag, int count) {
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     if (no_tab_width()) return FALSE;
     return over_lines(flag, count, true, detab_line);
 }
 
 int entab_region(int flag, int count) {
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     if (no_tab_width()) return FALSE;
     return over_lines(flag, count, true, entab_line);
 }
 
 int trim_region(int flag, int count) {
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     return over_lines(flag, count, false, trim_line);
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool in_view_mode() { return current_buffer->modes & MODE_VIEW; }
-
 void begin_kill() {
     if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
     this_command_flags |= COMMAND_KILL;
@@ -57,7 +55,6 @@ void replace_at_dot(int c) {
 // The word walk of the case commands; change(c, first) gives the new character.
 template <typename F>
 int change_words(int count, F change) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (count < 0) return FALSE;
     while (count-- > 0) {
         while (!word_char_at_dot())
@@ -149,7 +146,6 @@ int case_word_capitalize(int, int count) {
 }
 
 int delete_next_word(int, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (count < 0) return FALSE;
     begin_kill();
     Window* wp = current_window;
@@ -187,7 +183,6 @@ int delete_next_word(int, int count) {
 }
 
 int delete_previous_word(int, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (count <= 0) return FALSE;
     begin_kill();
     record_undo(UNDO_CPOS, 0, 0);
@@ -244,7 +239,6 @@ void fill_text(char* text, size_t length) {
 }
 
 int fill_paragraph(int, int) {
-    if (in_view_mode()) return refuse_in_view_mode();
     if (settings.fillcol == 0) {
         message_write("No fill column set");
         return FALSE;
@@ -306,7 +300,6 @@ int fill_paragraph(int, int) {
 }
 
 int kill_paragraph(int, int count) {
-    if (in_view_mode()) return refuse_in_view_mode();  // before dot and mark 0 move
     Window* wp = current_window;
     while (count-- > 0) {
         next_paragraph(FALSE, 1);

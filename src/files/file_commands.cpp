@@ -16,8 +16,6 @@
 
 namespace {
 
-bool restricted() { return editor.command.restricted_mode; }
-
 // The reply of a file-name prompt, copied out of the shared reply field; false
 // when the prompt was cancelled or left empty.
 bool ask_file_name(const char* prompt, char* name) {
@@ -57,7 +55,6 @@ int confirm_partial_overwrite(const char* target) {
 
 int read_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Read file", name)) return FALSE;
     return read_into_buffer(name, TRUE);
@@ -65,8 +62,6 @@ int read_file(int flag, int count) {
 
 int insert_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Insert file", name)) return FALSE;
     Line* above = current_window->dot_line->prev;
@@ -81,7 +76,6 @@ int insert_file(int flag, int count) {
 
 int find_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Find file", name)) return FALSE;
     return find_file_buffer(name, TRUE);
@@ -89,7 +83,6 @@ int find_file(int flag, int count) {
 
 int view_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("View file", name)) return FALSE;
     int status = find_file_buffer(name, FALSE);
@@ -103,7 +96,6 @@ int view_file(int flag, int count) {
 
 int write_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Write file: ", name)) return FALSE;
     if (confirm_partial_overwrite(name) != TRUE) return FALSE;
@@ -117,7 +109,6 @@ int write_file(int flag, int count) {
 
 int append_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Append file: ", name)) return FALSE;
     int status = write_buffer_to_file(name, "a");
@@ -128,7 +119,6 @@ int append_file(int flag, int count) {
 int save_file(int flag, int count) {
     (void)flag, (void)count;
     Buffer* bp = current_buffer;
-    if (bp->modes & MODE_VIEW) return refuse_in_view_mode();
     if (!(bp->flags & BUFFER_CHANGED)) return TRUE;
     if (!bp->file_name[0]) {
         message_write("No file name");
@@ -142,7 +132,6 @@ int save_file(int flag, int count) {
 
 int change_file_name(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     int status = prompt_string("Name: ", name, FILE_NAME_SIZE);
     if (status == ABORT) return ABORT;

@@ -19,9 +19,15 @@ struct KeyBinding {
     Buffer* procedure = nullptr;         // kind procedure
 };
 
+// A command's contract in the command table, checked once before it runs from a key.
+constexpr int CONTRACT_CHANGES_TEXT = 0x01;  // refused in VIEW mode
+constexpr int CONTRACT_RESTRICTED = 0x02;    // refused in restricted mode
+constexpr int CONTRACT_PREFIX = 0x04;        // a prefix key: the command chain runs through it
+
 struct CommandEntry {
     const char* name;
     CommandFunction function;
+    int contract;
 };
 
 constexpr int BINDING_SLOTS = 300;

@@ -73,7 +73,6 @@ void move_dot_back(long count) {
 
 int replace_matches(bool query, int flag, int count) {
     SearchState& s = search();
-    if (current_window->buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     if (flag && count < 0) return FALSE;
     int status = read_pattern(query ? "Query replace " : "Replace ", s.search_pattern, 1);
     if (status != TRUE) return status;

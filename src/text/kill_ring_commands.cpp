@@ -11,7 +11,6 @@ TextState& ring() { return editor.text; }
 
 int yank(int flag, int count) {
     (void)flag;
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     if (count < 0) return FALSE;
     if (!ring().kill_head[ring().kill_slot]) {
         ring().last_yank_length = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "command/loop.hpp"
 #include "editing/paragraph.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
@@ -195,7 +196,7 @@ TEST_F(WordTest, ViewModeRefusals) {
     set_mark_at(1, 1);
     for (auto command : {case_word_upper, case_word_lower, case_word_capitalize, delete_next_word,
                          delete_previous_word, fill_paragraph, kill_paragraph})
-        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
     EXPECT_EQ(buffer_text(), "ab cd\n\nef");
     EXPECT_EQ(dot(), std::make_pair(3, 1));  // a refused kill-paragraph moved nothing
     EXPECT_EQ(current_window->mark_line[0], line(1));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text_copy.hpp"
+#include "command/loop.hpp"
 #include "display/screen_display.hpp"
 #include "editing/region.hpp"
 #include "editor_fixture.hpp"
@@ -316,7 +317,7 @@ TEST_F(FileCommandTest, SaveFileCases) {
     EXPECT_EQ(read_file(path("narrow")), "part\n");
 
     current_buffer->modes |= MODE_VIEW;
-    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(run_command(save_file, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 
@@ -353,12 +354,12 @@ TEST_F(FileCommandTest, RestrictedAndViewRefusals) {
     for (CommandFunction command :
          {read_file, insert_file, find_file, view_file, write_file, append_file, change_file_name}) {
         editor.message.lastmesg[0] = '\0';
-        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
         EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
     }
     editor.command.restricted_mode = 0;
     current_buffer->modes |= MODE_VIEW;
-    EXPECT_EQ(insert_file(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(insert_file, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
     // Cancelled and empty file prompts do nothing.
     current_buffer->modes = 0;

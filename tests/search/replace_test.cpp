@@ -1,5 +1,6 @@
 #include "search/replace.hpp"
 
+#include "command/loop.hpp"
 #include "search_fixture.hpp"
 #include "text/undo.hpp"
 #include "text/undo_commands.hpp"
@@ -180,7 +181,7 @@ TEST_F(ReplaceTest, EachQueriedReplacementIsOneUndoStep) {
 TEST_F(ReplaceTest, ViewModeRefuses) {
     set_text("a");
     current_buffer->modes = MODE_VIEW;
-    EXPECT_EQ(replace_string(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(replace_string, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 
