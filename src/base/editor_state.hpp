@@ -44,6 +44,13 @@ inline int& last_command_flags = editor.command.last_command_flags;
 inline Settings& settings = editor.settings;
 inline Terminal*& term = editor.terminal.term;
 
+// Calls f(window) for every window of every screen.
+template <typename F>
+void for_each_window(F f) {
+    for (Screen* sp = current_screen; sp; sp = sp->next)
+        for (Window* wp = sp->first_window; wp; wp = wp->next) f(wp);
+}
+
 // Asks the edit loop to stop, the program to end with status; returns TRUE.
 int request_exit(int status);
 

@@ -107,7 +107,7 @@ void redraw_all_rows(Window* wp) {
 
 // Rows from the window's top line down to its dot line, or -1 when the dot is
 // not on the window's rows.
-int dot_row_in_window(const Window* wp) {
+int visible_dot_row(const Window* wp) {
     const Line* header = wp->buffer->header;
     const Line* lp = wp->top_line;
     int n = window_text_rows(wp);
@@ -120,7 +120,7 @@ int dot_row_in_window(const Window* wp) {
 }
 
 void redraw_dot_row(Window* wp) {
-    int i = dot_row_in_window(wp);
+    int i = visible_dot_row(wp);
     if (i < 0)
         redraw_all_rows(wp);
     else
@@ -187,7 +187,7 @@ void update_cursor_position() {
     int width = screen_width();
     // A jump below 1 would never move the window.
     int jump = settings.hjump > 0 ? settings.hjump : 1;
-    int offset = dot_row_in_window(wp);
+    int offset = visible_dot_row(wp);
     ds().dot_row = wp->top_row + (offset < 0 ? 0 : offset);
     ds().dot_column = column_at_dot() - wp->first_column;
 

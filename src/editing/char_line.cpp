@@ -13,12 +13,6 @@
 
 namespace {
 
-// A kill that follows a kill adds to the same slot.
-void begin_kill() {
-    if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
-    this_command_flags |= COMMAND_KILL;
-}
-
 int char_at(const Line* lp, int offset) {
     return offset >= lp->used ? LINE_BREAK : static_cast<unsigned char>(lp->text()[offset]);
 }

@@ -1,4 +1,5 @@
 // The C-mode routines that the self-insert path calls.
+#include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "editing/char_line.hpp"
 #include "text/column.hpp"
@@ -6,7 +7,6 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool only_blanks_before_dot() {
     const Line* lp = current_window->dot_line;

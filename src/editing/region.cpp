@@ -13,18 +13,6 @@
 
 namespace {
 
-void begin_kill() {
-    if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
-    this_command_flags |= COMMAND_KILL;
-}
-
-template <typename F>
-void for_each_window_on(Buffer* bp, F f) {
-    for (Screen* sp = current_screen; sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next)
-            if (wp->buffer == bp) f(wp);
-}
-
 // The last line of a chain detached from a ring (its last line has no successor).
 Line* chain_end(Line* lp) {
     while (lp->next) lp = lp->next;
@@ -216,7 +204,8 @@ int narrow_to_region(int, int) {
         after->prev = nullptr;
     }
     invalidate_line_numbers(bp);
-    for_each_window_on(bp, [&](Window* w) {
+    for_each_window([&](Window* w) {
+        if (w->buffer != bp) return;
         w->top_line = w->dot_line = first;
         w->dot_offset = 0;
         for (int i = 0; i < MARK_COUNT; ++i) {
@@ -265,7 +254,9 @@ int widen_from_region(int, int) {
         bp->narrow_bottom = nullptr;
     }
     invalidate_line_numbers(bp);
-    for_each_window_on(bp, [](Window* w) { w->flags |= WINDOW_HARD | WINDOW_MODE; });
+    for_each_window([bp](Window* w) {
+        if (w->buffer == bp) w->flags |= WINDOW_HARD | WINDOW_MODE;
+    });
     bp->flags &= ~BUFFER_NARROWED;
     message_write("[Buffer is widened]");
     return TRUE;

@@ -68,24 +68,8 @@ void entab_line(Line*) {
     }
 }
 
-// Trimming shortens the line in place with no undo record. Older records may
-// then name offsets past the new end: the undo replay clamps a record's offset
-// to its line's length and deletion stops at line ends, so no replay reads or
-// writes outside a line. Offsets of other windows' dots and marks on the line
-// are clamped here for the same reason.
-void trim_line(Line* lp) {
-    int keep = current_window->dot_offset;
-    int end = lp->used;
-    while (end > keep && (lp->text()[end - 1] == ' ' || lp->text()[end - 1] == '\t')) --end;
-    if (end == lp->used) return;
-    lp->used = end;
-    for (Screen* sp = current_screen; sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next) {
-            if (wp->dot_line == lp && wp->dot_offset > end) wp->dot_offset = end;
-            for (int i = 0; i < MARK_COUNT; ++i)
-                if (wp->mark_line[i] == lp && wp->mark_offset[i] > end) wp->mark_offset[i] = end;
-        }
-}
+// The dot's own offset bounds the trim, so trailing blanks before it stay.
+void trim_dot_line(Line* lp) { trim_line(lp, current_window->dot_offset); }
 
 bool no_tab_width() { return settings.hardtab <= 0; }
 
@@ -103,5 +87,5 @@ int entab_region(int flag, int count) {
 }
 
 int trim_region(int flag, int count) {
-    return over_lines(flag, count, false, trim_line);
+    return over_lines(flag, count, false, trim_dot_line);
 }

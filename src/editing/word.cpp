@@ -17,11 +17,6 @@
 
 namespace {
 
-void begin_kill() {
-    if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
-    this_command_flags |= COMMAND_KILL;
-}
-
 int forward() { return forward_character(FALSE, 1); }
 int backward() { return backward_character(FALSE, 1); }
 
@@ -30,8 +25,6 @@ int char_at_dot() {
     if (wp->dot_offset >= wp->dot_line->used) return LINE_BREAK;
     return static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]);
 }
-
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
 void reset_horizontal_scroll() {
     Window* wp = current_window;

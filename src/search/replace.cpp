@@ -10,6 +10,7 @@
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
 #include "search/match.hpp"
+#include "search/pattern.hpp"
 #include "search/search_commands.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
@@ -20,7 +21,6 @@ namespace {
 
 SearchState& search() { return editor.search; }
 
-bool magic_mode() { return (current_window->buffer->modes & MODE_MAGIC) != 0; }
 
 constexpr const char* QUERY_HELP = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
 

@@ -67,6 +67,11 @@ int kill_prepend(int c) {
     return TRUE;
 }
 
+void begin_kill() {
+    if (!(last_command_flags & COMMAND_KILL)) kill_start_new();
+    this_command_flags |= COMMAND_KILL;
+}
+
 void free_kill_ring() {
     for (int slot = 0; slot < KILL_SLOTS; ++slot) empty_slot(slot);
 }

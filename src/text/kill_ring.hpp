@@ -7,6 +7,8 @@ struct KillChunk {
 };
 
 void kill_start_new();
+// Starts a kill: one that follows a kill adds to the same slot.
+void begin_kill();
 int kill_append(int c);
 int kill_prepend(int c);
 // Calls f(c) for each character of the current slot, first to last.

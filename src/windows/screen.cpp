@@ -13,10 +13,11 @@ namespace {
 // first, so that a new screen opens where the user is.
 Window* window_showing(Buffer* bp) {
     if (current_window && current_window->buffer == bp) return current_window;
-    for (Screen* sp = current_screen; sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next)
-            if (wp->buffer == bp) return wp;
-    return nullptr;
+    Window* found = nullptr;
+    for_each_window([&](Window* wp) {
+        if (!found && wp->buffer == bp) found = wp;
+    });
+    return found;
 }
 
 }  // namespace
