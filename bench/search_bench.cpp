@@ -23,6 +23,7 @@
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
+#include "search/replace_commands.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"

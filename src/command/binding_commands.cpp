@@ -5,7 +5,7 @@
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/loop.hpp"
-#include "editing/prompted.hpp"
+#include "editing/prompted_commands.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
 #include "text/buffer.hpp"

@@ -1,6 +1,8 @@
 #include "command/default_bindings.hpp"
 
 #include "command/command_table.hpp"
+#include "files/crypt_commands.hpp"
+#include "search/replace_commands.hpp"
 
 // Each entry names its command's function, so a misspelt command fails to build.
 // A command joins the table, in its place, when it is built.

@@ -4,6 +4,7 @@
 #include "base/editor_state.hpp"
 #include "command/loop.hpp"
 #include "editing/word.hpp"
+#include "editing/word_commands.hpp"
 #include "files/file_commands.hpp"
 #include "interaction/key_binding.hpp"
 #include "search/pattern.hpp"

@@ -4,7 +4,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 #include "text/allocator.hpp"
 #include "windows/window.hpp"
 

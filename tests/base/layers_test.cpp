@@ -140,11 +140,10 @@ std::vector<std::string> command_functions() {
     return functions;
 }
 
-// Below the editing row only *_commands files may name a command: a primitive
-// there that calls one has turned the layers upside down.
+// Below the top row only *_commands files may define or call a command: a
+// primitive that calls one has turned the layers upside down.
 TEST(LayersTest, NoPrimitiveCallsACommand) {
     LayerTable table = read_layer_table(source_root / "layers.txt");
-    const int editing_row = table.row_of_folder.at("editing");
     std::vector<std::string> functions = command_functions();
     ASSERT_GT(functions.size(), 100u);
     std::string alternatives;
@@ -155,7 +154,7 @@ TEST(LayersTest, NoPrimitiveCallsACommand) {
         if (!entry.is_regular_file()) continue;
         std::string path = fs::relative(entry.path(), source_root).generic_string();
         int row = row_of(table, path);
-        if (row < 0 || row >= editing_row || path.find("_commands.") != std::string::npos) continue;
+        if (row < 0 || row >= table.top_row || path.find("_commands.") != std::string::npos) continue;
         std::string code = code_of(entry.path());
         for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it)
             ADD_FAILURE() << path << " names the command " << (*it)[1];

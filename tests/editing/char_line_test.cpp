@@ -3,7 +3,9 @@
 #include "display/redisplay.hpp"
 
 #include "command/loop.hpp"
+#include "editing/char_line_commands.hpp"
 #include "editing/word.hpp"
+#include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
 #include "interaction/key_binding.hpp"
 #include "text/kill_ring.hpp"

@@ -1,4 +1,4 @@
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 
 #include "editing_fixture.hpp"
 #include "text/column.hpp"

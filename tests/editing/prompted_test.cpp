@@ -1,4 +1,4 @@
-#include "editing/prompted.hpp"
+#include "editing/prompted_commands.hpp"
 
 #include "command/loop.hpp"
 #include "editing_fixture.hpp"

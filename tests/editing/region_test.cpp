@@ -1,7 +1,8 @@
 #include "editing/region.hpp"
 
 #include "command/loop.hpp"
-#include "editing/tabs.hpp"
+#include "editing/region_commands.hpp"
+#include "editing/tab_commands.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "command/loop.hpp"
-#include "editing/paragraph.hpp"
+#include "editing/paragraph_commands.hpp"
+#include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/undo.hpp"

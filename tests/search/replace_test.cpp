@@ -1,6 +1,7 @@
 #include "search/replace.hpp"
 
 #include "command/loop.hpp"
+#include "search/replace_commands.hpp"
 #include "search_fixture.hpp"
 #include "text/undo.hpp"
 #include "text/undo_commands.hpp"

@@ -1,10 +1,10 @@
-#include "editing/paragraph.hpp"
+#include "editing/paragraph_commands.hpp"
 
 #include <cstring>
 
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 #include "editing/word.hpp"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "editing/prompted.hpp"
+#include "editing/prompted_commands.hpp"
 
 #include <cstring>
 
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
 #include "text/line.hpp"

@@ -1,8 +1,8 @@
-#include "editing/tabs.hpp"
+#include "editing/tab_commands.hpp"
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 #include "editing/region.hpp"
 #include "text/line.hpp"
 

@@ -1,4 +1,4 @@
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
