@@ -223,7 +223,7 @@ TEST_F(FileCommandTest, ALineTooLongToHoldOpensTheBufferInViewMode) {
     EXPECT_TRUE(current_buffer->modes & MODE_VIEW);
     EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
     current_buffer->flags |= BUFFER_CHANGED;
-    EXPECT_EQ(save_file(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(save_file, FALSE, 1), FALSE);  // refused: VIEW mode
     EXPECT_EQ(read_file(file), text);
     current_buffer->flags &= ~BUFFER_CHANGED;
     // A line of exactly the limit is held whole, also when it spans read blocks.
