@@ -1,6 +1,5 @@
 #include "search/match.hpp"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "editing/region.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
+#include "search/thread_matcher.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -23,12 +23,6 @@ bool exact_mode() { return (current_window->buffer->modes & MODE_EXACT) != 0; }
 int fold(int c) {
     c &= 0xFF;
     return is_lower(c) ? to_upper(c) : c;
-}
-
-// The character after pos (a line end reads as 13); -1 at the end of the buffer.
-inline int char_under(const Position& pos, const Line* head) {
-    if (pos.line == head) return -1;
-    return pos.offset == pos.line->used ? LINE_BREAK : static_cast<unsigned char>(pos.line->text()[pos.offset]);
 }
 
 // The Horspool loop over the character view. Moves pos by k, then by the skip of
@@ -257,136 +251,57 @@ int mceq(int c, const PatternElement& element) {
     }
 }
 
-int match_here(PatternElement* elements, int direction, Position& pos) {
-    SearchState& s = search();
-    const long start_length = s.match_length;
-    Position p = pos;
-    Line* head = header();
-    auto fail = [&] {
-        s.match_length = start_length;
-        return FALSE;
-    };
-    for (PatternElement* e = elements; e->kind != PAT_END; ++e) {
-        const int kind = e->kind & PAT_KIND_MASK;
-        if (e->kind & PAT_CLOSURE_MASK) {
-            const long limit = (e->kind & PAT_OPTIONAL) ? 1 : LONG_MAX;
-            const long minimum = (e->kind & PAT_PLUS) ? 1 : 0;
-            long count = 0;
-            while (count < limit) {
-                Position q = p;
-                int c = next_char(q, direction);
-                if (c < 0 || !mceq(c, *e)) break;
-                p = q;
-                ++count;
-            }
-            if (count < minimum) return fail();
-            s.match_length += count;
-            for (;;) {
-                const long before = s.match_length;
-                if (match_here(e + 1, direction, p)) {
-                    pos = p;
-                    return TRUE;
-                }
-                s.match_length = before;
-                if (count == minimum) return fail();
-                next_char(p, !direction);  // give back the last character taken
-                --count;
-                --s.match_length;
-            }
-        }
-        switch (kind) {
-            case PAT_GROUP_BEGIN:
-                s.group_region[e->character].line = p.line;
-                s.group_region[e->character].offset = p.offset;
-                s.group_region[e->character].size = direction == FORWARD ? -s.match_length : s.match_length;
-                break;
-            case PAT_GROUP_END:
-                s.group_end_length[e->character] = direction == FORWARD ? s.match_length : -s.match_length;
-                break;
-            case PAT_BOL:
-                if (p.line == head || p.offset != 0) return fail();
-                break;
-            case PAT_EOL:
-                if (p.line == head || p.offset != p.line->used) return fail();
-                break;
-            case PAT_BOW: {
-                int after = char_under(p, head);
-                if (after < 0 || after == LINE_BREAK || !is_word_char(after)) return fail();
-                if (p.offset != 0 && is_word_char(static_cast<unsigned char>(p.line->text()[p.offset - 1])))
-                    return fail();
-                break;
-            }
-            case PAT_EOW: {
-                if (p.line == head || p.offset == 0) return fail();
-                if (p.offset < p.line->used && is_word_char(static_cast<unsigned char>(p.line->text()[p.offset])))
-                    return fail();
-                if (!is_word_char(static_cast<unsigned char>(p.line->text()[p.offset - 1]))) return fail();
-                break;
-            }
-            case PAT_LITERAL: {
-                long n = literal_equal(p, direction, e->text);
-                if (n == 0) return fail();
-                s.match_length += n;
-                break;
-            }
-            default: {
-                int c = next_char(p, direction);
-                if (c < 0 || !mceq(c, *e)) return fail();
-                ++s.match_length;
-                break;
-            }
-        }
+bool at_scan_end(const Position& pos, int direction) {
+    // Forward, the header is the end; backward it reads the last line's break.
+    return (direction == FORWARD && pos.line == header()) || at_boundary(pos.line, pos.offset, direction);
+}
+
+long find_literal(const SkipTable& table, int direction, Position& pos, Position& start) {
+    if (!fast_scan(table, table.last_index, pos, direction)) return 0;
+    for (;;) {
+        if (direction == FORWARD)
+            move_position(-table.last_index, pos);
+        else
+            move_position(table.last_index + 1, pos);
+        start = pos;
+        long length = literal_equal(pos, direction, table.text);
+        if (length > 0) return length;
+        if (!fast_scan(table, table.retry_shift, pos, direction)) return 0;
     }
-    pos = p;
-    return TRUE;
 }
 
 int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end, int count) {
     SearchState& s = search();
     const int d = direction ? REVERSE : FORWARD;
-    const SkipTable* table = nullptr;
-    PatternElement* rest = pattern;
-    if (pattern[0].kind == PAT_SKIP_LITERAL) {
-        table = pattern[0].table;
-        rest = pattern + 1;
-        if (table->last_index < 0) table = nullptr;  // an empty literal needs no scan
-    }
     const bool compiled = pattern == s.compiled_pattern || pattern == s.compiled_reverse;
-    Line* head = header();
+    // A literal alone (a plain search) is found by its skip table.
+    const bool literal_only = pattern[0].kind == PAT_SKIP_LITERAL && pattern[0].table->last_index >= 0 &&
+                              pattern[1].kind == PAT_END;
     Position pos = dot_position();
-    // Forward, the header is the end; backward it reads the last line's break.
-    auto at_end = [&] { return (d == FORWARD && pos.line == head) || at_boundary(pos.line, pos.offset, d); };
-    long n = count;
-    while (!at_end()) {
-        Position start = pos;
-        s.match_length = 0;
-        if (table) {
-            if (!fast_scan(*table, table->last_index, pos, d)) return FALSE;
-            for (;;) {
-                if (d == FORWARD)
-                    move_position(-table->last_index, pos);
-                else
-                    move_position(table->last_index + 1, pos);
-                start = pos;
-                s.match_length = literal_equal(pos, d, table->text);
-                if (s.match_length > 0) break;
-                if (!fast_scan(*table, table->retry_shift, pos, d)) return FALSE;
-            }
+    FoundMatch found;
+    for (long n = count;;) {
+        if (literal_only) {
+            if (at_scan_end(pos, d)) return FALSE;
+            found.length = find_literal(*pattern[0].table, d, pos, found.start);
+            if (found.length == 0) return FALSE;
+            found.far = pos;
+        } else if (!find_match(pattern, d, pos, found)) {
+            return FALSE;
         }
-        Position far = pos;
-        if (match_here(rest, d, far)) {
-            put_dot_position((d ^ (leave_at_far_end ? 1 : 0)) ? far : start);
-            int status = record_match(start, far, d, s.match_length, compiled ? s.group_count : 0);
-            if (status != TRUE) return status;
-            if (--n <= 0) return TRUE;
-            pos = far;
-        } else if (table) {
-            pos = start;
+        put_dot_position((d ^ (leave_at_far_end ? 1 : 0)) ? found.far : found.start);
+        const int groups = compiled ? s.group_count : 0;
+        for (int g = 1; g <= groups && g <= found.groups; ++g) {
+            s.group_region[g] = found.group_region[g];
+            s.group_end_length[g] = found.group_end_length[g];
         }
-        if (at_end()) break;
+        int status = record_match(found.start, found.far, d, found.length, groups);
+        if (status != TRUE) return status;
+        if (--n <= 0) return TRUE;
+        // The next match starts at least one character beyond this one's end.
+        pos = found.far;
+        if (at_scan_end(pos, d)) return FALSE;
         next_char(pos, d);
     }
-    return FALSE;
 }
 
 void free_search_state() {

@@ -1,10 +1,12 @@
 // Matching: the character view of a buffer (line breaks read as 13), the
-// skip-table scan, the backtracking matcher and the record of the last match.
+// skip-table scan, the scan for the count-th match and the record of the last
+// match (the matcher itself is thread_matcher.hpp).
 #pragma once
 #include <cstdint>
 
 struct Line;
 struct PatternElement;
+struct SkipTable;
 
 constexpr int FORWARD = 0;
 constexpr int REVERSE = 1;
@@ -46,10 +48,16 @@ int save_match();
 // record and its texts. TRUE, or ABORT after "%%Out of memory".
 int record_match(const Position& met, const Position& far, int direction, long length, int groups);
 
+// Whether no match starts at pos in the direction: forward at the end of the
+// last line and at the header, backward at the start of the first line.
+bool at_scan_end(const Position& pos, int direction);
+// The nearest place at or beyond pos in the direction where the table's text
+// starts, found with the skip table: start is there and pos past the text.
+// The text's length, or 0 when the buffer runs out first.
+long find_literal(const SkipTable& table, int direction, Position& pos, Position& start);
+
 // One-character test of an element.
 int mceq(int c, const PatternElement& element);
-// Matches the elements at pos; on success moves pos to the match's far end.
-int match_here(PatternElement* elements, int direction, Position& pos);
 
 // Releases everything the search state owns (patterns, match and group texts,
 // the compiled replacement).
