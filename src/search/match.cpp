@@ -119,28 +119,7 @@ int char_equal(int a, int b) {
     return fold(a) == fold(b);
 }
 
-// The header position is the end of the buffer, just after the last line's
-// break: backward from it comes that break, and nothing precedes the first line
-// (reading a break there would put a match's start on the end of the buffer).
-int next_char(Position& pos, int direction) {
-    Line* head = header();
-    if (direction == FORWARD) {
-        if (pos.line == head) return -1;
-        if (pos.offset == pos.line->used) {
-            pos.line = pos.line->next;
-            pos.offset = 0;
-            return LINE_BREAK;
-        }
-        return static_cast<unsigned char>(pos.line->text()[pos.offset++]);
-    }
-    if (pos.offset == 0) {
-        if (pos.line->prev == head) return -1;
-        pos.line = pos.line->prev;
-        pos.offset = pos.line->used;
-        return LINE_BREAK;
-    }
-    return static_cast<unsigned char>(pos.line->text()[--pos.offset]);
-}
+int next_char(Position& pos, int direction) { return step_char(pos, direction, header()); }
 
 bool at_boundary(Line* line, int32_t offset, int direction) {
     if (direction == FORWARD) return offset == line->used && line->next == header();
@@ -251,10 +230,7 @@ int mceq(int c, const PatternElement& element) {
     }
 }
 
-bool at_scan_end(const Position& pos, int direction) {
-    // Forward, the header is the end; backward it reads the last line's break.
-    return (direction == FORWARD && pos.line == header()) || at_boundary(pos.line, pos.offset, direction);
-}
+bool at_scan_end(const Position& pos, int direction) { return scan_ends_at(pos, direction, header()); }
 
 long find_literal(const SkipTable& table, int direction, Position& pos, Position& start) {
     if (!fast_scan(table, table.last_index, pos, direction)) return 0;

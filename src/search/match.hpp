@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "text/records.hpp"
+
 struct Line;
 struct PatternElement;
 struct SkipTable;
@@ -31,6 +33,28 @@ int char_equal(int a, int b);
 // The character in the direction, stepping the position over it; -1 where none
 // exists (forward from the header, backward from the start of the first line).
 int next_char(Position& pos, int direction);
+// next_char in the buffer whose header is head.
+inline int step_char(Position& pos, int direction, const Line* head) {
+    if (direction == FORWARD) {
+        if (pos.line == head) return -1;
+        if (pos.offset == pos.line->used) {
+            pos.line = pos.line->next;
+            pos.offset = 0;
+            return LINE_BREAK;
+        }
+        return static_cast<unsigned char>(pos.line->text()[pos.offset++]);
+    }
+    // The header position is the end of the buffer, just after the last line's
+    // break: backward from it comes that break, and nothing precedes the first
+    // line (reading a break there would put a match's start on the end of the buffer).
+    if (pos.offset == 0) {
+        if (pos.line->prev == head) return -1;
+        pos.line = pos.line->prev;
+        pos.offset = pos.line->used;
+        return LINE_BREAK;
+    }
+    return static_cast<unsigned char>(pos.line->text()[--pos.offset]);
+}
 // Whether the position is the last one of the buffer in the direction.
 bool at_boundary(Line* line, int32_t offset, int direction);
 // Compares text with the characters in the direction; on success moves pos past
@@ -51,6 +75,11 @@ int record_match(const Position& met, const Position& far, int direction, long l
 // Whether no match starts at pos in the direction: forward at the end of the
 // last line and at the header, backward at the start of the first line.
 bool at_scan_end(const Position& pos, int direction);
+// at_scan_end in the buffer whose header is head.
+inline bool scan_ends_at(const Position& pos, int direction, const Line* head) {
+    if (direction == FORWARD) return pos.line == head || (pos.offset == pos.line->used && pos.line->next == head);
+    return pos.offset == 0 && pos.line->prev == head;
+}
 // The nearest place at or beyond pos in the direction where the table's text
 // starts, found with the skip table: start is there and pos past the text.
 // The text's length, or 0 when the buffer runs out first.

@@ -25,7 +25,6 @@ enum Op : uint8_t {
     OP_CHAR,     // the literal character arg (case-blind unless EXACT)
     OP_ELEMENT,  // one character that the element accepts
     OP_SPLIT,    // go on at first, and with lower priority at second
-    OP_JUMP,     // go on at first
     OP_ASSERT,   // a place test: PAT_BOL, PAT_EOL, PAT_BOW or PAT_EOW in arg
     OP_GROUP_BEGIN,
     OP_GROUP_END,
@@ -36,7 +35,7 @@ struct Instruction {
     Op op;
     int arg = 0;     // the character, the place test, or the group number
     int folded = 0;  // OP_CHAR: the character's upper-case partner
-    int first = 0;   // OP_SPLIT: the preferred way on; OP_JUMP: where to go on
+    int first = 0;   // OP_SPLIT: the preferred way on; a consuming instruction: where it goes on
     int second = 0;  // OP_SPLIT: the other way
     const PatternElement* element = nullptr;
 };
@@ -72,65 +71,83 @@ public:
         program_.push_back(Instruction{OP_MATCH});
         stride_ = 1 + 2 * groups_;
         marks_.assign(program_.size(), 0);
+        answers_.assign(program_.size() * 256, UNKNOWN);
         for (ThreadList* list : {&current_, &next_}) {
-            list->pcs.reserve(program_.size());
+            list->pcs.resize(program_.size());
             list->captures.resize(program_.size() * stride_);
         }
         start_.resize(stride_);
+        pending_.resize(program_.size());
     }
 
     bool run(const Position& from, FoundMatch& found) {
         Position p = from;
         long k = 0;  // characters read since the live threads' common reference point
         bool matched = false;
-        current_.pcs.clear();
+        int last = -1;  // the character read by the last step, while threads lived on
+        current_.count = 0;
         for (;;) {
             if (!matched) {
-                if (current_.pcs.empty()) {
+                if (current_.count == 0) {
                     // No thread alive: move straight to the next place a match can start.
                     if (!seek_start(p)) break;
                     k = 0;
                     ++generation_;
+                    ++settled_version_;
+                    last = -1;
                 }
                 // With a skip table the start thread reads the literal first, which
                 // decides; a candidate the table finds may lie where at_scan_end holds.
-                if (table_ || !at_scan_end(p, direction_)) {
+                if (marks_[0] != generation_ && (table_ || !scan_end(p))) {
                     start_[0] = Capture{p, k};
                     add(current_, 0, start_.data(), p, k);
                 }
+                if (last >= 0 && !has_place_tests_) {
+                    // The threads are just what they were a character ago: they stay
+                    // so over every further character that left them so.
+                    if (same_threads(current_, next_)) {
+                        settled_[last] = settled_version_;
+                        skip_settled(p, k);
+                    } else {
+                        ++settled_version_;
+                    }
+                }
             }
             Position q = p;
-            const int c = next_char(q, direction_);
+            const int c = step(q);
             ++generation_;
-            next_.pcs.clear();
-            for (size_t i = 0; i < current_.pcs.size(); ++i) {
+            next_.count = 0;
+            for (int i = 0; i < current_.count; ++i) {
                 const int pc = current_.pcs[i];
-                Capture* caps = &current_.captures[i * stride_];
-                const Instruction& in = program_[pc];
-                if (in.op == OP_MATCH) {
+                Capture* caps = &current_.captures[static_cast<size_t>(i) * stride_];
+                if (c >= 0 && accepts(pc, c)) {
+                    add(next_, program_[pc].first, caps, q, k + 1);
+                } else if (program_[pc].op == OP_MATCH) {
                     // Every thread after this one has lower priority.
                     take_match(caps, p, k, found);
                     matched = true;
                     break;
                 }
-                if (c >= 0 && accepts(in, c)) add(next_, pc + 1, caps, q, k + 1);
             }
             std::swap(current_, next_);
-            if (c < 0 || (matched && current_.pcs.empty())) break;
+            if (c < 0 || (matched && current_.count == 0)) break;
             p = q;
             ++k;
+            last = c;
         }
         return matched;
     }
 
 private:
     struct ThreadList {
+        int count = 0;
         std::vector<int> pcs;
         std::vector<Capture> captures;  // stride_ per thread, in the order of pcs
     };
 
     void add_char(int c) {
         Instruction in{OP_CHAR};
+        in.first = static_cast<int>(program_.size()) + 1;
         in.arg = c;
         in.folded = fold(c);
         program_.push_back(in);
@@ -138,29 +155,29 @@ private:
 
     void add_element(const PatternElement& e) {
         const int kind = e.kind & PAT_KIND_MASK;
+        const int here = static_cast<int>(program_.size());
         Instruction consume{OP_ELEMENT};
         consume.element = &e;
+        consume.first = here + 1;
         if (e.kind & PAT_CLOSURE_MASK) {
             // Each way prefers one more character to stopping.
-            const int here = static_cast<int>(program_.size());
             Instruction split{OP_SPLIT};
             if (e.kind & PAT_PLUS) {  // here: consume; here+1: split back or on
                 program_.push_back(consume);
                 split.first = here;
                 split.second = here + 2;
                 program_.push_back(split);
-            } else if (e.kind & PAT_STAR) {  // here: split; here+1: consume; here+2: jump back
+            } else if (e.kind & PAT_STAR) {  // here: split; here+1: consume, back to the split
                 split.first = here + 1;
-                split.second = here + 3;
+                split.second = here + 2;
                 program_.push_back(split);
+                consume.first = here;
                 program_.push_back(consume);
-                Instruction back{OP_JUMP};
-                back.first = here;
-                program_.push_back(back);
             } else {  // PAT_OPTIONAL: here: split; here+1: consume
                 split.first = here + 1;
                 split.second = here + 2;
                 program_.push_back(split);
+                consume.first = here + 2;
                 program_.push_back(consume);
             }
             return;
@@ -181,6 +198,7 @@ private:
             case PAT_EOL:
             case PAT_BOW:
             case PAT_EOW: {
+                has_place_tests_ = true;
                 Instruction test{OP_ASSERT};
                 test.arg = kind;
                 program_.push_back(test);
@@ -191,9 +209,54 @@ private:
         }
     }
 
+    bool same_threads(const ThreadList& a, const ThreadList& b) const {
+        if (a.count != b.count) return false;
+        for (int i = 0; i < a.count; ++i)
+            if (a.pcs[i] != b.pcs[i]) return false;
+        for (size_t i = 0, n = static_cast<size_t>(a.count) * stride_; i < n; ++i) {
+            const Capture& x = a.captures[i];
+            const Capture& y = b.captures[i];
+            if (x.pos.line != y.pos.line || x.pos.offset != y.pos.offset || x.length != y.length) return false;
+        }
+        return true;
+    }
+
+    bool settled_break() const { return settled_[static_cast<unsigned char>(LINE_BREAK)] == settled_version_; }
+
+    // Moves p over the characters that leave the threads as they are, stopping
+    // short of the places where no match may start.
+    void skip_settled(Position& p, long& k) const {
+        for (;;) {
+            Line* lp = p.line;
+            if (lp == head_) return;
+            const unsigned char* text = reinterpret_cast<const unsigned char*>(lp->text());
+            if (direction_ == FORWARD) {
+                int32_t off = p.offset;
+                while (off < lp->used && settled_[text[off]] == settled_version_) ++off;
+                k += off - p.offset;
+                p.offset = off;
+                if (off < lp->used || lp->next == head_ || !settled_break()) return;
+                p.line = lp->next;
+                p.offset = 0;
+            } else {
+                int32_t off = p.offset;
+                while (off > 0 && settled_[text[off - 1]] == settled_version_) --off;
+                k += p.offset - off;
+                p.offset = off;
+                if (off > 0 || lp->prev == head_ || !settled_break()) return;
+                p.line = lp->prev;
+                p.offset = lp->prev->used;
+            }
+            ++k;
+        }
+    }
+
+    int step(Position& p) const { return step_char(p, direction_, head_); }
+    bool scan_end(const Position& p) const { return scan_ends_at(p, direction_, head_); }
+
     // The next start at or beyond p; false when none is left.
     bool seek_start(Position& p) const {
-        if (at_scan_end(p, direction_)) return false;
+        if (scan_end(p)) return false;
         if (!table_) return true;
         Position start;
         if (find_literal(*table_, direction_, p, start) == 0) return false;
@@ -201,7 +264,15 @@ private:
         return true;
     }
 
-    bool accepts(const Instruction& in, int c) const {
+    // Whether the consuming instruction at pc takes c; each answer is worked out
+    // once per scan.
+    bool accepts(int pc, int c) {
+        uint8_t& answer = answers_[static_cast<size_t>(pc) * 256 + c];
+        if (answer == UNKNOWN) answer = decide(program_[pc], c) ? YES : NO;
+        return answer == YES;
+    }
+
+    bool decide(const Instruction& in, int c) const {
         if (in.op == OP_CHAR) return c == in.arg || (!exact_ && fold(c) == in.folded);
         if (in.op != OP_ELEMENT) return false;
         const PatternElement& e = *in.element;
@@ -219,7 +290,7 @@ private:
         }
     }
 
-    bool holds(int test, const Position& p) const {
+    bool holds(int test, Position p) const {
         if (p.line == head_) return false;  // no place test holds at the end of the buffer
         const Line* lp = p.line;
         switch (test) {
@@ -235,42 +306,56 @@ private:
         }
     }
 
-    // Adds the thread at pc, following the instructions that read nothing.
-    void add(ThreadList& list, int pc, Capture* caps, const Position& p, long k) {
+    // Adds the thread at pc, following the instructions that read nothing, depth
+    // first with the preferred way of each split first. The ways put off, and the
+    // group slots to put back once a way is done, wait on pending_.
+    void add(ThreadList& list, int pc, Capture* caps, Position p, long k) {
+        size_t top = 0;
         for (;;) {
-            if (marks_[pc] == generation_) return;
-            marks_[pc] = generation_;
-            const Instruction& in = program_[pc];
-            switch (in.op) {
-                case OP_JUMP:
-                    pc = in.first;
-                    continue;
-                case OP_SPLIT:
-                    add(list, in.first, caps, p, k);
-                    pc = in.second;
-                    continue;
-                case OP_ASSERT:
-                    if (!holds(in.arg, p)) return;
-                    ++pc;
-                    continue;
-                case OP_GROUP_BEGIN:
-                case OP_GROUP_END: {
-                    Capture& slot = caps[in.op == OP_GROUP_BEGIN ? 2 * in.arg - 1 : 2 * in.arg];
-                    const Capture saved = slot;
-                    slot = Capture{p, k - caps[0].length};
-                    add(list, pc + 1, caps, p, k);
-                    slot = saved;
-                    return;
-                }
-                default: {
-                    const size_t index = list.pcs.size();
-                    list.pcs.push_back(pc);
-                    Capture* to = &list.captures[index * stride_];
-                    for (int i = 0; i < stride_; ++i) to[i] = caps[i];
-                    return;
+            bool follow = true;
+            while (follow && marks_[pc] != generation_) {
+                marks_[pc] = generation_;
+                const Instruction& in = program_[pc];
+                switch (in.op) {
+                    case OP_SPLIT:
+                        pending_[top++] = Pending{in.second, 0, {}};
+                        pc = in.first;
+                        break;
+                    case OP_ASSERT:
+                        follow = holds(in.arg, p);
+                        ++pc;
+                        break;
+                    case OP_GROUP_BEGIN:
+                    case OP_GROUP_END: {
+                        const int slot = in.op == OP_GROUP_BEGIN ? 2 * in.arg - 1 : 2 * in.arg;
+                        pending_[top++] = Pending{-1, slot, caps[slot]};
+                        caps[slot] = Capture{p, k - caps[0].length};
+                        ++pc;
+                        break;
+                    }
+                    default:
+                        push(list, pc, caps);
+                        follow = false;
                 }
             }
+            for (;;) {
+                if (top == 0) return;
+                const Pending& next = pending_[--top];
+                if (next.pc >= 0) {
+                    pc = next.pc;
+                    break;
+                }
+                caps[next.slot] = next.saved;
+            }
         }
+    }
+
+    void push(ThreadList& list, int pc, const Capture* caps) {
+        marks_[pc] = generation_;
+        const int index = list.count++;
+        list.pcs[index] = pc;
+        Capture* to = &list.captures[static_cast<size_t>(index) * stride_];
+        for (int i = 0; i < stride_; ++i) to[i] = caps[i];
     }
 
     void take_match(const Capture* caps, const Position& far, long k, FoundMatch& found) const {
@@ -294,11 +379,24 @@ private:
     std::vector<Instruction> program_;
     int groups_ = 0;
     int stride_ = 1;
+    // The characters over which the threads stay as they are: those whose entry
+    // holds the current version (a change of the threads starts a new one).
+    bool has_place_tests_ = false;
+    uint32_t settled_[256] = {};
+    uint32_t settled_version_ = 1;
+    enum : uint8_t { UNKNOWN, NO, YES };
+    std::vector<uint8_t> answers_;  // 256 per instruction
     std::vector<uint32_t> marks_;  // the generation in which each instruction last got a thread
     uint32_t generation_ = 1;
     ThreadList current_;
     ThreadList next_;
     std::vector<Capture> start_;
+    struct Pending {
+        int pc;  // a way to follow, or -1: put the saved capture back into slot
+        int slot;
+        Capture saved;
+    };
+    std::vector<Pending> pending_;  // one entry at most per instruction
 };
 
 }  // namespace

@@ -70,8 +70,9 @@ std::string random_pattern(std::mt19937& random) {
     return pattern;
 }
 
+// Mostly short texts; one in eight longer, so that closures meet long runs.
 std::string random_text(std::mt19937& random) {
-    std::uniform_int_distribution<int> length(0, 16), character(0, sizeof TEXT_CHARS - 2);
+    std::uniform_int_distribution<int> length(0, random() % 8 ? 16 : 48), character(0, sizeof TEXT_CHARS - 2);
     std::string text;
     for (int n = length(random); n > 0; --n) text += TEXT_CHARS[character(random)];
     return text;
