@@ -9,8 +9,13 @@
 namespace {
 
 bool heap_request_fails() {
-    if (editor.text.failing_heap_requests > 0) {
-        --editor.text.failing_heap_requests;
+    TextState& t = editor.text;
+    if (t.failing_heap_requests > 0) {
+        if (t.heap_requests_before_failing > 0) {
+            --t.heap_requests_before_failing;
+            return false;
+        }
+        --t.failing_heap_requests;
         return true;
     }
     return false;

@@ -431,7 +431,8 @@ int join_line() {
 
 int insert_text(const char* text) { return text ? insert_text_bytes(text, std::strlen(text)) : TRUE; }
 
-int insert_text_bytes(const char* text, size_t length) {
+int insert_text_bytes(const char* text, size_t length, size_t* inserted) {
+    if (inserted) *inserted = 0;
     if (length == 0) return TRUE;
     if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
     UndoRecord* before = current_buffer->undo_list;
@@ -462,6 +463,7 @@ int insert_text_bytes(const char* text, size_t length) {
             break;
         }
         p += run ? run : 1;
+        if (inserted) *inserted = static_cast<size_t>(p - text);
     }
     undo_suspended = saved;
     return status;

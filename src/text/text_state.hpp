@@ -32,8 +32,10 @@ struct TextState {
                                       250, 250, 250, 250, 250, 250, 250, 250};
     int last_yank_length = 0;
 
-    // Test hook: the next N requests to the heap fail, as when memory is exhausted.
+    // Test hook: after the next heap_requests_before_failing requests succeed, the
+    // following failing_heap_requests fail, as when memory is exhausted.
     int failing_heap_requests = 0;
+    int heap_requests_before_failing = 0;
 
     // Blocks that packed lines are carved from, and the one being filled.
     std::unordered_set<uintptr_t> line_slabs;
