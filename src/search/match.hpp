@@ -87,7 +87,3 @@ long find_literal(const SkipTable& table, int direction, Position& pos, Position
 
 // One-character test of an element.
 int mceq(int c, const PatternElement& element);
-
-// Releases everything the search state owns (patterns, match and group texts,
-// the compiled replacement).
-void free_search_state();

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "command/editor_state.hpp"
-#include "editing/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/char_class.hpp"
 #include "search/pattern.hpp"
 
 // The element array becomes a small program. Consuming instructions read one

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "command/editor_state.hpp"
-#include "editing/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/char_class.hpp"
 
 namespace {
 
