@@ -7,6 +7,7 @@
 #include "command/loop.hpp"
 #include "editing/column.hpp"
 #include "editing/motion.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
@@ -99,6 +100,7 @@ int open_line(int, int count) {
     if (count < 0) return FALSE;
     if (count == 0) return TRUE;
     for (int i = 0; i < count; ++i) {
+        if (interrupted()) return ABORT;
         int status = insert_newline();
         if (status != TRUE) return status;
     }
@@ -114,6 +116,7 @@ int newline(int, int count) {
     if ((wp->buffer->modes & MODE_WRAP) && settings.fillcol > 0 && column_at_dot() > settings.fillcol)
         run_binding(editor.command.wraphook, FALSE, 1);
     while (count-- > 0) {
+        if (interrupted()) return ABORT;
         int status = insert_newline();
         if (status != TRUE) return status;
     }
@@ -125,6 +128,7 @@ int newline_and_indent(int, int count) {
     if (count < 0) return FALSE;
     int hardtab = settings.hardtab;
     while (count-- > 0) {
+        if (interrupted()) return ABORT;
         const Line* lp = current_window->dot_line;
         int indent = 0;
         for (int i = 0; i < lp->used; ++i) {

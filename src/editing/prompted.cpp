@@ -9,6 +9,7 @@
 #include "command/loop.hpp"
 #include "command/prompts.hpp"
 #include "editing/motion.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/line.hpp"
 
 namespace {
@@ -130,7 +131,7 @@ int quote_character(int, int count) {
         char name[16];
         key_to_text(key, name);
         int status = TRUE;
-        while (count-- > 0 && status == TRUE) status = insert_text(name);
+        while (count-- > 0 && status == TRUE) status = interrupted() ? ABORT : insert_text(name);
         return status;
     }
     return linsert(count, key_to_char(key));

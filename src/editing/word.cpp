@@ -11,6 +11,7 @@
 #include "editing/motion.hpp"
 #include "editing/paragraph.hpp"
 #include "editing/region.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -222,10 +223,11 @@ int delete_previous_word(int, int count) {
     return delete_chars(-size, TRUE);
 }
 
-void fill_text(char* text, size_t length) {
+bool fill_text(char* text, size_t length) {
     int column = 0;
     char* break_point = text;
     for (char* p = text; p < text + length; ++p) {
+        if (interrupted()) return false;
         if (*p == ' ' || *p == '\t') {
             column = *p == ' ' ? column + 1 : (column / 8 + 1) * 8;
             if (column > settings.fillcol) {
@@ -242,6 +244,7 @@ void fill_text(char* text, size_t length) {
             p = break_point - 1;  // the word is counted again on its new line
         }
     }
+    return true;
 }
 
 int fill_paragraph(int, int) {
@@ -290,13 +293,20 @@ int fill_paragraph(int, int) {
         --total;
         if (after_dot > 0) --after_dot;
     }
+    // Filled before anything changes, so that stopping it leaves the paragraph
+    // as it was.
+    if (!fill_text(text, length)) {
+        std::free(text);
+        wp->dot_line = dot_line;
+        wp->dot_offset = dot_offset;
+        return ABORT;
+    }
     // The old lines go through the deletion primitive rather than being freed
     // outright, so that undo brings the paragraph back as it was.
     wp->dot_line = start;
     wp->dot_offset = 0;
     int status = delete_chars(total, FALSE);
     if (status == TRUE) {
-        fill_text(text, length);
         status = insert_text_bytes(text, length);
         if (status == TRUE && !ends_buffer) status = insert_newline();
         if (status == TRUE && after_dot > 0) status = backward_character(FALSE, static_cast<int>(after_dot));

@@ -7,6 +7,7 @@ constexpr int FILE_NOT_FOUND = 1;  // cannot be opened for reading (no message)
 constexpr int FILE_EOF = 2;
 constexpr int FILE_ERROR = 3;      // its message has been shown
 constexpr int FILE_NO_MEMORY = 4;
+constexpr int FILE_ABORTED = 5;    // the reading was stopped by the user
 
 // Files move in blocks of this size: small enough to stay in the processor's cache.
 constexpr size_t IO_BLOCK_SIZE = 1 << 16;

@@ -10,6 +10,7 @@
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
 #include "search/thread_matcher.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -26,21 +27,23 @@ int fold(int c) {
 }
 
 // The Horspool loop over the character view. Moves pos by k, then by the skip of
-// the character under pos, until that skip is 0; false when the buffer runs out.
-bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
+// the character under pos, until that skip is 0: TRUE, or FALSE when the buffer
+// runs out, or ABORT when the user stops it (asked once a line).
+int fast_scan(const SkipTable& t, long k, Position& pos, int d) {
     const Line* head = header();
     Line* lp = pos.line;
     long off = pos.offset;
     if (d == FORWARD) {
         for (;;) {
+            if (interrupted()) return ABORT;
             off += k;
             // Cross into later lines: each line holds used characters and its break.
             while (off > lp->used) {
                 off -= lp->used + 1;
                 lp = lp->next;
-                if (lp == head) return false;
+                if (lp == head) return FALSE;
             }
-            if (lp == head) return false;
+            if (lp == head) return FALSE;
             const unsigned char* text = reinterpret_cast<const unsigned char*>(lp->text());
             long used = lp->used;
             // The tight part: skips that stay inside this line.
@@ -49,7 +52,7 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
                 if (s == 0) {
                     pos.line = lp;
                     pos.offset = static_cast<int32_t>(off);
-                    return true;
+                    return TRUE;
                 }
                 off += s;
             }
@@ -58,7 +61,7 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
                 if (k == 0) {
                     pos.line = lp;
                     pos.offset = static_cast<int32_t>(off);
-                    return true;
+                    return TRUE;
                 }
             } else {
                 k = 0;
@@ -67,11 +70,12 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
     }
     k += 1;
     for (;;) {
+        if (interrupted()) return ABORT;
         off -= k;
         // Cross into earlier lines; the header stands before the first line and
         // no character there is under a position.
         while (off < 0) {
-            if (lp->prev == head) return false;
+            if (lp->prev == head) return FALSE;
             lp = lp->prev;
             off += lp->used + 1;
         }
@@ -82,7 +86,7 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
             if (s == 0) {
                 pos.line = lp;
                 pos.offset = static_cast<int32_t>(off);
-                return true;
+                return TRUE;
             }
             if (s > off) {
                 k = s;
@@ -233,7 +237,8 @@ int mceq(int c, const PatternElement& element) {
 bool at_scan_end(const Position& pos, int direction) { return scan_ends_at(pos, direction, header()); }
 
 long find_literal(const SkipTable& table, int direction, Position& pos, Position& start) {
-    if (!fast_scan(table, table.last_index, pos, direction)) return 0;
+    int status = fast_scan(table, table.last_index, pos, direction);
+    if (status != TRUE) return status == ABORT ? SCAN_ABORTED : 0;
     for (;;) {
         if (direction == FORWARD)
             move_position(-table.last_index, pos);
@@ -242,7 +247,8 @@ long find_literal(const SkipTable& table, int direction, Position& pos, Position
         start = pos;
         long length = literal_equal(pos, direction, table.text);
         if (length > 0) return length;
-        if (!fast_scan(table, table.retry_shift, pos, direction)) return 0;
+        status = fast_scan(table, table.retry_shift, pos, direction);
+        if (status != TRUE) return status == ABORT ? SCAN_ABORTED : 0;
     }
 }
 
@@ -259,10 +265,12 @@ int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end,
         if (literal_only) {
             if (at_scan_end(pos, d)) return FALSE;
             found.length = find_literal(*pattern[0].table, d, pos, found.start);
+            if (found.length == SCAN_ABORTED) return ABORT;
             if (found.length == 0) return FALSE;
             found.far = pos;
-        } else if (!find_match(pattern, d, pos, found)) {
-            return FALSE;
+        } else {
+            int status = find_match(pattern, d, pos, found);
+            if (status != TRUE) return status;
         }
         put_dot_position((d ^ (leave_at_far_end ? 1 : 0)) ? found.far : found.start);
         const int groups = compiled ? s.group_count : 0;

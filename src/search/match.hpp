@@ -26,7 +26,8 @@ void put_dot_position(const Position& pos);
 
 // Searches from dot for the count-th match of the element array in the direction
 // and moves dot: after the match when direction XOR leave_at_far_end is 1, else to
-// the end where the scan met it. TRUE, FALSE (not found, dot unchanged) or ABORT.
+// the end where the scan met it. TRUE, FALSE (not found, dot unchanged) or ABORT
+// (out of memory, or stopped by the user).
 int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end, int count);
 // Equal characters; case-blind unless the current buffer is in EXACT mode.
 int char_equal(int a, int b);
@@ -82,7 +83,9 @@ inline bool scan_ends_at(const Position& pos, int direction, const Line* head) {
 }
 // The nearest place at or beyond pos in the direction where the table's text
 // starts, found with the skip table: start is there and pos past the text.
-// The text's length, or 0 when the buffer runs out first.
+// The text's length, 0 when the buffer runs out first, or SCAN_ABORTED when the
+// user stops the scan.
+constexpr long SCAN_ABORTED = -1;
 long find_literal(const SkipTable& table, int direction, Position& pos, Position& start);
 
 // One-character test of an element.

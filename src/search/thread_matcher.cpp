@@ -7,6 +7,7 @@
 #include "base/editor_state.hpp"
 #include "base/char_class.hpp"
 #include "search/pattern.hpp"
+#include "terminal/interrupt.hpp"
 
 // The element array becomes a small program. Consuming instructions read one
 // character; the others are followed at once when a thread reaches them. Threads
@@ -80,7 +81,7 @@ public:
         pending_.resize(program_.size());
     }
 
-    bool run(const Position& from, FoundMatch& found) {
+    int run(const Position& from, FoundMatch& found) {
         Position p = from;
         long k = 0;  // characters read since the live threads' common reference point
         bool matched = false;
@@ -90,7 +91,9 @@ public:
             if (!matched) {
                 if (current_.count == 0) {
                     // No thread alive: move straight to the next place a match can start.
-                    if (!seek_start(p)) break;
+                    const int sought = seek_start(p);
+                    if (sought == ABORT) return ABORT;
+                    if (sought == FALSE) break;
                     k = 0;
                     ++generation_;
                     ++settled_version_;
@@ -107,12 +110,13 @@ public:
                     // so over every further character that left them so.
                     if (same_threads(current_, next_)) {
                         settled_[last] = settled_version_;
-                        skip_settled(p, k);
+                        if (!skip_settled(p, k)) return ABORT;
                     } else {
                         ++settled_version_;
                     }
                 }
             }
+            if (interrupted()) return ABORT;
             Position q = p;
             const int c = step(q);
             ++generation_;
@@ -135,7 +139,7 @@ public:
             ++k;
             last = c;
         }
-        return matched;
+        return matched ? TRUE : FALSE;
     }
 
 private:
@@ -224,18 +228,20 @@ private:
     bool settled_break() const { return settled_[static_cast<unsigned char>(LINE_BREAK)] == settled_version_; }
 
     // Moves p over the characters that leave the threads as they are, stopping
-    // short of the places where no match may start.
-    void skip_settled(Position& p, long& k) const {
+    // short of the places where no match may start; false when the user stops it
+    // (asked once a line).
+    bool skip_settled(Position& p, long& k) const {
         for (;;) {
+            if (interrupted()) return false;
             Line* lp = p.line;
-            if (lp == head_) return;
+            if (lp == head_) return true;
             const unsigned char* text = reinterpret_cast<const unsigned char*>(lp->text());
             if (direction_ == FORWARD) {
                 int32_t off = p.offset;
                 while (off < lp->used && settled_[text[off]] == settled_version_) ++off;
                 k += off - p.offset;
                 p.offset = off;
-                if (off < lp->used || lp->next == head_ || !settled_break()) return;
+                if (off < lp->used || lp->next == head_ || !settled_break()) return true;
                 p.line = lp->next;
                 p.offset = 0;
             } else {
@@ -243,7 +249,7 @@ private:
                 while (off > 0 && settled_[text[off - 1]] == settled_version_) --off;
                 k += p.offset - off;
                 p.offset = off;
-                if (off > 0 || lp->prev == head_ || !settled_break()) return;
+                if (off > 0 || lp->prev == head_ || !settled_break()) return true;
                 p.line = lp->prev;
                 p.offset = lp->prev->used;
             }
@@ -254,14 +260,17 @@ private:
     int step(Position& p) const { return step_char(p, direction_, head_); }
     bool scan_end(const Position& p) const { return scan_ends_at(p, direction_, head_); }
 
-    // The next start at or beyond p; false when none is left.
-    bool seek_start(Position& p) const {
-        if (scan_end(p)) return false;
-        if (!table_) return true;
+    // Moves p to the next start at or beyond it: TRUE, FALSE when none is left,
+    // or ABORT.
+    int seek_start(Position& p) const {
+        if (scan_end(p)) return FALSE;
+        if (!table_) return TRUE;
         Position start;
-        if (find_literal(*table_, direction_, p, start) == 0) return false;
+        const long length = find_literal(*table_, direction_, p, start);
+        if (length == SCAN_ABORTED) return ABORT;
+        if (length == 0) return FALSE;
         p = start;
-        return true;
+        return TRUE;
     }
 
     // Whether the consuming instruction at pc takes c; each answer is worked out
@@ -401,7 +410,7 @@ private:
 
 }  // namespace
 
-bool find_match(const PatternElement* pattern, int direction, const Position& from, FoundMatch& found) {
+int find_match(const PatternElement* pattern, int direction, const Position& from, FoundMatch& found) {
     Machine machine(pattern, direction);
     return machine.run(from, found);
 }

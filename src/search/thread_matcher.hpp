@@ -16,5 +16,6 @@ struct FoundMatch {
 // The first match met scanning from `from` in the direction: the nearest start
 // (never one where at_scan_end holds), and for it the match that greedy closures
 // giving back one character at a time produce, with the same groups. A first
-// PAT_SKIP_LITERAL finds the starts through its skip table.
-bool find_match(const PatternElement* pattern, int direction, const Position& from, FoundMatch& found);
+// PAT_SKIP_LITERAL finds the starts through its skip table. TRUE, FALSE, or
+// ABORT when the user stops the scan.
+int find_match(const PatternElement* pattern, int direction, const Position& from, FoundMatch& found);

@@ -125,7 +125,7 @@ bool oracle_find_match(PatternElement* pattern, int direction, const Position& f
         s.match_length = 0;
         if (table) {
             s.match_length = find_literal(*table, direction, pos, start);
-            if (s.match_length == 0) return false;
+            if (s.match_length <= 0) return false;
         }
         Position far = pos;
         if (match_here(s, rest, direction, far)) {

@@ -100,7 +100,7 @@ TEST_F(ThreadMatcherTest, FindsWhatBacktrackingFindsOnRandomPatternsAndTexts) {
             for (int direction : {FORWARD, REVERSE}) {
                 FoundMatch expected, got;
                 bool want = oracle_find_match(array(direction), direction, from, expected);
-                bool have = find_match(array(direction), direction, from, got);
+                bool have = find_match(array(direction), direction, from, got) == TRUE;
                 ++compared;
                 std::string trace = "pattern \"" + visible(pattern) + "\" text \"" + visible(text) + "\" from " + where(from) +
                                     (direction ? " backward" : " forward") + (magic ? " MAGIC" : "") +
