@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/editor_state.hpp"
 #include "base/char_class.hpp"
-#include "search/pattern.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/interrupt.hpp"
 
 // The element array becomes a small program. Consuming instructions read one
@@ -35,7 +34,6 @@ enum Op : uint8_t {
 struct Instruction {
     Op op;
     int arg = 0;     // the character, the place test, or the group number
-    int folded = 0;  // OP_CHAR: the character's upper-case partner
     int first = 0;   // OP_SPLIT: the preferred way on; a consuming instruction: where it goes on
     int second = 0;  // OP_SPLIT: the other way
     const PatternElement* element = nullptr;
@@ -49,8 +47,6 @@ struct Capture {
     long length = 0;
 };
 
-int fold(int c) { return is_lower(c) ? to_upper(c) : c; }
-
 bool is_word_at(const Line* lp, int32_t offset) {
     return is_word_char(static_cast<unsigned char>(lp->text()[offset]));
 }
@@ -58,9 +54,7 @@ bool is_word_at(const Line* lp, int32_t offset) {
 class Machine {
 public:
     Machine(const PatternElement* pattern, int direction)
-        : head_(current_window->buffer->header),
-          direction_(direction),
-          exact_((current_window->buffer->modes & MODE_EXACT) != 0) {
+        : head_(current_window->buffer->header), direction_(direction) {
         const PatternElement* e = pattern;
         if (e->kind == PAT_SKIP_LITERAL) {
             if (e->table->last_index >= 0) table_ = e->table;
@@ -153,7 +147,6 @@ private:
         Instruction in{OP_CHAR};
         in.first = static_cast<int>(program_.size()) + 1;
         in.arg = c;
-        in.folded = fold(c);
         program_.push_back(in);
     }
 
@@ -273,30 +266,17 @@ private:
         return TRUE;
     }
 
-    // Whether the consuming instruction at pc takes c; each answer is worked out
-    // once per scan.
+    // Whether the consuming instruction at pc takes c (as char_equal and mceq
+    // decide); each answer is worked out once per scan.
     bool accepts(int pc, int c) {
         uint8_t& answer = answers_[static_cast<size_t>(pc) * 256 + c];
         if (answer == UNKNOWN) answer = decide(program_[pc], c) ? YES : NO;
         return answer == YES;
     }
 
-    bool decide(const Instruction& in, int c) const {
-        if (in.op == OP_CHAR) return c == in.arg || (!exact_ && fold(c) == in.folded);
-        if (in.op != OP_ELEMENT) return false;
-        const PatternElement& e = *in.element;
-        switch (e.kind & PAT_KIND_MASK) {
-            case PAT_CHAR:
-                return c == (e.character & 0xFF) || (!exact_ && fold(c) == fold(e.character & 0xFF));
-            case PAT_ANY:
-                return c != LINE_BREAK;
-            case PAT_CLASS:
-                return class_has(e.set, c) || (!exact_ && is_letter(c) && class_has(e.set, flip_case(c)));
-            case PAT_NOT_CLASS:
-                return !class_has(e.set, c) && !(!exact_ && is_letter(c) && class_has(e.set, flip_case(c)));
-            default:
-                return mceq(c, e);  // reports the unknown kind
-        }
+    static bool decide(const Instruction& in, int c) {
+        if (in.op == OP_CHAR) return char_equal(c, in.arg);
+        return in.op == OP_ELEMENT && mceq(c, *in.element);
     }
 
     bool holds(int test, Position p) const {
@@ -383,7 +363,6 @@ private:
 
     Line* head_;
     int direction_;
-    bool exact_;
     const SkipTable* table_ = nullptr;
     std::vector<Instruction> program_;
     int groups_ = 0;
