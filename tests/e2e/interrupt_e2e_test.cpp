@@ -15,26 +15,28 @@ using scenario::ctrl;
 using scenario::meta;
 using scenario::read_file;
 
-class InterruptE2E : public scenario::Scenario {};
+class InterruptE2E : public scenario::Scenario {
+protected:
+    // Starts a newline repeated a hundred million times and leaves it working a while.
+    void start_huge_repeat() {
+        pty::Options o;
+        o.address_space_limit = 1L << 30;  // should the command not stop, it cannot take the machine
+        start({}, o);
+        s->send(meta("99999999") + "\r");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+};
 
 TEST_F(InterruptE2E, TheAbortKeyStopsAHugelyRepeatedCommand) {
-    pty::Options o;
-    o.address_space_limit = 1L << 30;  // should the command not stop, it cannot take the machine
-    start({}, o);
-    s->send(meta("99999999") + "\r");
+    start_huge_repeat();
     // The user sees the editor busy and presses the abort key.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(type_until(ctrl('g'), [&] { return message_is("[Aborted]"); })) << s->dump();
     EXPECT_EQ(mode_row()[1], '*') << s->dump();  // the lines made before it stay
     EXPECT_TRUE(s->running());
 }
 
 TEST_F(InterruptE2E, AHangUpDuringAHugelyRepeatedCommandSavesTheTextAsItStands) {
-    pty::Options o;
-    o.address_space_limit = 1L << 30;  // should the command not stop, it cannot take the machine
-    start({}, o);
-    s->send(meta("99999999") + "\r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    start_huge_repeat();
     ASSERT_EQ(::kill(s->pid(), SIGHUP), 0);
     auto e = s->wait_exit(5000);
     ASSERT_TRUE(e) << "the editor kept running after the hang-up";
