@@ -331,11 +331,13 @@ int delete_chars(long count, int kill) {
         if (n == 0) {
             mark_changed(WINDOW_HARD);
             bool removes_break = line_break_after(lp);
+            // The break goes into the kill ring before it leaves the buffer, so
+            // that memory running out cannot lose it (at worst both hold it).
+            if (kill && removes_break && !kill_append(LINE_BREAK)) return FALSE;
             if (!join_line()) return FALSE;
             // At the end of a non-empty last line every further step would do
             // nothing again: stop, rather than spin through a huge count.
             if (!removes_break) return TRUE;
-            if (kill && !kill_append(LINE_BREAK)) return FALSE;
             --count;
             continue;
         }
@@ -360,8 +362,8 @@ int delete_chars(long count, int kill) {
             wp->dot_line = lp->prev;
             wp->dot_offset = lp->prev->used;
             bool removes_break = line_break_after(lp->prev);
-            if (!join_line()) return FALSE;
             if (kill && removes_break && !kill_prepend(LINE_BREAK)) return FALSE;
+            if (!join_line()) return FALSE;
             ++count;
             continue;
         }
