@@ -5,29 +5,31 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
-
-bool restricted() { return editor.command.restricted_mode; }
 
 // The reply of a file-name prompt, copied out of the shared reply field; false
 // when the prompt was cancelled or left empty.
 bool ask_file_name(const char* prompt, char* name) {
     const char* reply = prompt_file_name(prompt);
-    if (!reply || !*reply) return false;
+    if (!reply || !*reply || refuse_long_file_name(reply)) return false;
     copy_bounded(name, reply, FILE_NAME_SIZE - 1);
     return true;
 }
 
+// The buffer's text is now in its file, unless a narrowing hid part of it: the
+// hidden lines are in no file yet, so the buffer stays changed for the exit
+// question and the next save after widening.
 void mark_saved() {
-    current_buffer->flags &= ~BUFFER_CHANGED;
+    if (!(current_buffer->flags & BUFFER_NARROWED)) current_buffer->flags &= ~BUFFER_CHANGED;
     redraw_mode_lines();
 }
 
@@ -56,7 +58,6 @@ int confirm_partial_overwrite(const char* target) {
 
 int read_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Read file", name)) return FALSE;
     return read_into_buffer(name, TRUE);
@@ -64,8 +65,6 @@ int read_file(int flag, int count) {
 
 int insert_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Insert file", name)) return FALSE;
     Line* above = current_window->dot_line->prev;
@@ -80,7 +79,6 @@ int insert_file(int flag, int count) {
 
 int find_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Find file", name)) return FALSE;
     return find_file_buffer(name, TRUE);
@@ -88,7 +86,6 @@ int find_file(int flag, int count) {
 
 int view_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("View file", name)) return FALSE;
     int status = find_file_buffer(name, FALSE);
@@ -102,13 +99,13 @@ int view_file(int flag, int count) {
 
 int write_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Write file: ", name)) return FALSE;
     if (confirm_partial_overwrite(name) != TRUE) return FALSE;
     int status = write_buffer_to_file(name, "w");
     if (status == TRUE) {
         copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
+        current_buffer->file_mode = 0;
         mark_saved();
     }
     return status;
@@ -116,18 +113,15 @@ int write_file(int flag, int count) {
 
 int append_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Append file: ", name)) return FALSE;
-    int status = write_buffer_to_file(name, "a");
-    if (status == TRUE) mark_saved();
-    return status;
+    // The buffer's own file was not written: the change flag stays as it was.
+    return write_buffer_to_file(name, "a");
 }
 
 int save_file(int flag, int count) {
     (void)flag, (void)count;
     Buffer* bp = current_buffer;
-    if (bp->modes & MODE_VIEW) return refuse_in_view_mode();
     if (!(bp->flags & BUFFER_CHANGED)) return TRUE;
     if (!bp->file_name[0]) {
         message_write("No file name");
@@ -141,12 +135,13 @@ int save_file(int flag, int count) {
 
 int change_file_name(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
-    char name[FILE_NAME_SIZE];
-    int status = prompt_string("Name: ", name, FILE_NAME_SIZE);
+    char name[FILE_NAME_SIZE + 1];  // room for one character too many, to tell a name too long
+    int status = prompt_string("Name: ", name, sizeof name);
     if (status == ABORT) return ABORT;
+    if (status == TRUE && refuse_long_file_name(name)) return FALSE;
     if (status == TRUE) copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
     else current_buffer->file_name[0] = '\0';
+    current_buffer->file_mode = 0;
     redraw_mode_lines();
     current_buffer->modes &= ~MODE_VIEW;
     return TRUE;

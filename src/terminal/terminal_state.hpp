@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "terminal/directory.hpp"
+#include "terminal/hangup.hpp"
 #include "terminal/terminal.hpp"
 
 constexpr int SEQUENCE_POOL_SIZE = 300;
@@ -59,10 +60,12 @@ struct TerminalState {
     char init_string[256] = "";  // the "is" string, written when the tty is closed
     char os_name[8] = "";        // $os
     char clock_text[32] = "";
+    char clock_hours[6] = "";  // the last result of clock_hours_minutes
 
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;
     volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM
+    EmergencySaver emergency_saver = nullptr;       // what hang_up runs to keep the text
 
     // The interrupt check of long loops (interrupt.hpp): calls left before the
     // clock is read, when the keyboard was last asked (steady-clock

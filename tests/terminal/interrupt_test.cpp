@@ -5,13 +5,13 @@
 #include <string>
 
 #include "../files/temp_dir.hpp"
-#include "command/keys.hpp"
-#include "editing/char_line.hpp"
-#include "editing/word.hpp"
+#include "interaction/keys.hpp"
+#include "editing/char_line_commands.hpp"
+#include "editing/word_commands.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
 #include "search/pattern.hpp"
-#include "search/replace.hpp"
+#include "search/replace_commands.hpp"
 #include "search/search_commands.hpp"
 #include "text/line_number.hpp"
 
