@@ -8,6 +8,7 @@
 #include "editing/motion_commands.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/line.hpp"
 #include "windows/window.hpp"
 
@@ -128,7 +129,7 @@ int quote_character(int, int count) {
         char name[16];
         key_to_text(key, name);
         int status = TRUE;
-        while (count-- > 0 && status == TRUE) status = insert_text(name);
+        while (count-- > 0 && status == TRUE) status = interrupted() ? ABORT : insert_text(name);
         return status;
     }
     return linsert(count, key_to_char(key));
