@@ -7,6 +7,7 @@
 #include "command/loop.hpp"
 #include "command/message_line.hpp"
 #include "command/prompts.hpp"
+#include "display/colour_names.hpp"
 #include "editing/char_class.hpp"
 #include "editing/motion.hpp"
 #include "text/line.hpp"
@@ -23,10 +24,6 @@ int reply_number(const char* text) {
     for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
     return static_cast<int>(value) * sign;
 }
-
-constexpr const char* colour_names[16] = {"BLACK", "RED",  "GREEN", "YELLOW",  "BLUE",     "MAGENTA",
-                                          "CYAN",  "GREY", "GRAY",  "LRED",    "LGREEN",   "LYELLOW",
-                                          "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
 int change_mode(bool global, bool add) {
     char prompt[40];
