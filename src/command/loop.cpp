@@ -1,14 +1,13 @@
 #include "command/loop.hpp"
 
-#include <cstring>
 
 #include <climits>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
 #include "editing/char_line.hpp"
 #include "editing/column.hpp"
 #include "text/allocator.hpp"
@@ -231,19 +230,6 @@ void redraw_mode_lines() {
 
 void redraw_all_windows() {
     for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
-}
-
-void copy_bounded(char* destination, const char* source, int n) {
-    int i = 0;
-    for (; i < n && source[i]; ++i) destination[i] = source[i];
-    destination[i] = '\0';
-}
-
-char* duplicate_text(const char* text) {
-    size_t size = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(allocate(size));
-    if (copy) std::memcpy(copy, text, size);
-    return copy;
 }
 
 void bind_hook(KeyBinding& hook, CommandFunction function) {

@@ -1,8 +1,8 @@
 // The program entry: start-up, the edit loop and the exit sequence.
 #include <cstdlib>
 
+#include "base/editor_state.hpp"
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"

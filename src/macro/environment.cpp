@@ -5,14 +5,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/key_code.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
-#include "command/command_table.hpp"
-#include "command/editor_state.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "display/colour_names.hpp"
-#include "editing/char_class.hpp"
 #include "editing/column.hpp"
 #include "editing/motion.hpp"
 #include "editing/prompted.hpp"

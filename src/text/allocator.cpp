@@ -1,9 +1,10 @@
 #include "text/allocator.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "text/undo.hpp"
 
 namespace {
@@ -71,3 +72,10 @@ void* reallocate(void* block, size_t size) {
 }
 
 void install_recovering_new_handler() { std::set_new_handler(recovering_new_handler); }
+
+char* duplicate_text(const char* text) {
+    size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(allocate(size));
+    if (copy) std::memcpy(copy, text, size);
+    return copy;
+}

@@ -12,10 +12,7 @@ constexpr int KILL_CHUNK_SIZE = 250;
 
 struct TextState {
     Buffer* current_buffer = nullptr;
-    Window* current_window = nullptr;
-    Screen* current_screen = nullptr;  // head of the screen list
     Buffer* buffer_list = nullptr;
-    Window* window_list = nullptr;
     int buffer_use_counter = 0;
     int goal_column = 0;
     int undo_suspended = 0;
@@ -40,3 +37,6 @@ struct TextState {
     char* current_slab = nullptr;
     size_t current_slab_used = 0;
 };
+
+// Frees every buffer, the kill ring and the line slabs.
+void release_text_state();

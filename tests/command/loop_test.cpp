@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "text/allocator.hpp"
 #include "text/undo.hpp"
 
 namespace {

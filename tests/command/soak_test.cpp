@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "base/char_class.hpp"
 #include "command/bindings.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
-#include "editing/char_class.hpp"
 #include "editor_fixture.hpp"
 
 namespace {

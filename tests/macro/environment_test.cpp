@@ -4,7 +4,7 @@
 
 #include "command/bindings.hpp"
 #include "command/loop.hpp"
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
 #include "macro/environment.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "fake_terminal.hpp"
 
 class EditorTest : public ::testing::Test {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../files/temp_dir.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
-#include "../files/temp_dir.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"

@@ -1,8 +1,8 @@
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 namespace {
 CharClassState& cs() { return editor.editing.char_class; }
@@ -60,12 +60,6 @@ int is_word_char(int c) {
     if (cs().word_char_set_active) return cs().word_char_set[byte(c)];
     unsigned b = byte(c);
     return is_letter(c) || (b >= '0' && b <= '9') || b == '_';
-}
-
-int word_char_at_dot() {
-    const Window* wp = current_window;
-    if (wp->dot_offset == wp->dot_line->used) return 0;
-    return is_word_char(static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]));
 }
 
 void set_word_chars(const char* text) {

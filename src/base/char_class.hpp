@@ -47,8 +47,6 @@ int set_upper_entry(const char* a, const char* b);
 char* reverse_string(char* s);
 
 int is_word_char(int c);
-// Whether the character at dot is a word character (0 at the end of a line).
-int word_char_at_dot();
 
 // $wchars: a non-empty text makes exactly its characters word characters; the
 // empty text brings back the default rule (letters, digits, '_').

@@ -1,5 +1,6 @@
 // The whole mutable state of the editor, in one place.
 #pragma once
+#include "base/settings.hpp"
 #include "command/command_state.hpp"
 #include "command/key_state.hpp"
 #include "command/message_state.hpp"
@@ -7,7 +8,6 @@
 #include "display/display_state.hpp"
 #include "editing/editing_state.hpp"
 #include "files/file_state.hpp"
-#include "macro/settings.hpp"
 #include "search/search_state.hpp"
 #include "terminal/terminal_state.hpp"
 #include "text/text_state.hpp"
@@ -32,10 +32,10 @@ inline EditorState editor;
 
 // Names under which the rest of the program knows the state.
 inline Buffer*& current_buffer = editor.text.current_buffer;
-inline Window*& current_window = editor.text.current_window;
-inline Screen*& current_screen = editor.text.current_screen;
+inline Window*& current_window = editor.windows.current_window;
+inline Screen*& current_screen = editor.windows.current_screen;
 inline Buffer*& buffer_list = editor.text.buffer_list;
-inline Window*& window_list = editor.text.window_list;
+inline Window*& window_list = editor.windows.window_list;
 inline int& goal_column = editor.text.goal_column;
 inline int& undo_suspended = editor.text.undo_suspended;
 inline int& screen_garbled = editor.text.screen_garbled;
@@ -46,5 +46,5 @@ inline Terminal*& term = editor.terminal.term;
 
 // Frees everything the state owns and starts afresh on the given terminal.
 void reset_editor(Terminal& terminal);
-// Frees everything the state owns (buffers, screens, the kill ring) and resets it.
+// Frees everything the state owns, one subsystem at a time, and resets it.
 void free_editor_state();

@@ -1,4 +1,5 @@
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
+#include "editing/word.hpp"
 
 #include <cstring>
 

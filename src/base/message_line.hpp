@@ -1,4 +1,6 @@
-// The message line: the formatter and its low-level output.
+// The message line: the formatter and its low-level output. Every layer reports
+// through it, so the interface sits at the bottom; message_line.cpp of the
+// interaction layer writes it.
 #pragma once
 
 // Moves the terminal cursor unless it is known to be there already.
