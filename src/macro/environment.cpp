@@ -177,16 +177,23 @@ std::string read_line() {
     const Line* lp = current_window->dot_line;
     return std::string(lp->text(), static_cast<size_t>(lp->used));
 }
+// The last line and the end of the buffer have no line end to give up: the value
+// takes the line's place there without leaving an extra empty line after it.
 int write_line(const std::string& text) {
     Window* wp = current_window;
+    Line* header = current_buffer->header;
+    const bool at_end = wp->dot_line == header;
+    const bool has_break = !at_end && wp->dot_line->next != header;
     wp->dot_offset = 0;
-    kill_start_new();
-    int status = delete_chars(wp->dot_line->used + 1L, TRUE);
+    if (!at_end) {
+        kill_start_new();
+        int status = delete_chars(wp->dot_line->used + (has_break ? 1L : 0L), TRUE);
+        if (status != TRUE) return status;
+    }
+    int status = insert_text(text.c_str());
+    if (status == TRUE && has_break) status = insert_newline();
     if (status != TRUE) return status;
-    status = insert_text(text.c_str());
-    if (status == TRUE) status = insert_newline();
-    if (status != TRUE) return status;
-    wp->dot_line = wp->dot_line->prev;
+    if (has_break) wp->dot_line = wp->dot_line->prev;
     wp->dot_offset = 0;
     wp->flags |= WINDOW_MOVE;
     return TRUE;
@@ -252,50 +259,39 @@ std::string read_time() { return clock_string(); }
 
 // Display settings whose change must reach the screen.
 
+int store_and_redraw(int& field, int value, void (*redraw)()) {
+    field = value;
+    redraw();
+    return TRUE;
+}
+
 int write_disphigh(const std::string& text) {
     int value = truth_of(text);
-    if (value != settings.disphigh) {
-        settings.disphigh = value;
-        redraw_all_windows();
-    }
+    if (value != settings.disphigh) store_and_redraw(settings.disphigh, value, redraw_all_windows);
     return TRUE;
 }
 
 int write_modeflag(const std::string& text) {
-    settings.modeflag = truth_of(text);
-    redraw_all_windows();
-    return TRUE;
+    return store_and_redraw(settings.modeflag, truth_of(text), redraw_all_windows);
 }
-
 int write_posflag(const std::string& text) {
-    settings.posflag = truth_of(text);
-    redraw_mode_lines();
-    return TRUE;
+    return store_and_redraw(settings.posflag, truth_of(text), redraw_mode_lines);
 }
-
 int write_timeflag(const std::string& text) {
-    settings.timeflag = truth_of(text);
-    redraw_mode_lines();
-    return TRUE;
+    return store_and_redraw(settings.timeflag, truth_of(text), redraw_mode_lines);
+}
+int write_softtab(const std::string& text) {
+    return store_and_redraw(settings.softtab, text_to_integer(text), redraw_all_windows);
+}
+// A negative tab width changes nothing.
+int write_hardtab(const std::string& text) {
+    int width = text_to_integer(text);
+    return width < 0 ? TRUE : store_and_redraw(settings.hardtab, width, redraw_all_windows);
 }
 
 int write_hscroll(const std::string& text) {
     settings.hscroll = truth_of(text);
     editor.display.left_bound = 0;
-    return TRUE;
-}
-
-int write_hardtab(const std::string& text) {
-    int width = text_to_integer(text);
-    if (width < 0) return TRUE;
-    settings.hardtab = width;
-    redraw_all_windows();
-    return TRUE;
-}
-
-int write_softtab(const std::string& text) {
-    settings.softtab = text_to_integer(text);
-    redraw_all_windows();
     return TRUE;
 }
 

@@ -202,6 +202,17 @@ TEST_F(EnvironmentTest, LineReplacesTheCurrentLineThroughTheKillRing) {
     EXPECT_EQ(buffer_text(), "one\nsecond\nthree");
     EXPECT_EQ(dot(), std::make_pair(2, 0));
     EXPECT_EQ(get("kill"), "two\r");
+    // The last line, and the end of the buffer.
+    put_dot(3, 0);
+    EXPECT_EQ(set("line", "third"), TRUE);
+    EXPECT_EQ(buffer_text(), "one\nsecond\nthird");
+    EXPECT_EQ(dot(), std::make_pair(3, 0));
+    current_window->dot_line = current_buffer->header;
+    current_window->dot_offset = 0;
+    EXPECT_EQ(get("line"), "");
+    EXPECT_EQ(set("line", "fourth"), TRUE);
+    EXPECT_EQ(buffer_text(), "one\nsecond\nthird\nfourth");
+    EXPECT_EQ(dot(), std::make_pair(4, 0));
 }
 
 TEST_F(EnvironmentTest, KillShowsOnlyTheKilledTextAfterABackwardExtension) {
@@ -363,26 +374,21 @@ TEST_F(EnvironmentTest, SearchAndReplaceTextsDriveTheSearchCommands) {
     EXPECT_EQ(get("match"), "and");
 
     // The replace commands take the texts as they are (empty replies keep them).
-    put_dot(1, 0);
-    set("search", "cat");
-    set("replace", "dog");
-    terminal.push_text("\x1b\x1b");
-    EXPECT_EQ(replace_string(FALSE, 1), TRUE);
+    auto replace_all = [&](const char* pattern, const char* replacement) {
+        put_dot(1, 0);
+        set("search", pattern);
+        set("replace", replacement);
+        terminal.push_text("\x1b\x1b");
+        return replace_string(FALSE, 1);
+    };
+    EXPECT_EQ(replace_all("cat", "dog"), TRUE);
     EXPECT_EQ(buffer_text(), "a dog and a dog");
-
-    // In MAGIC mode the replacement is compiled again from the new text.
+    EXPECT_EQ(get("replace"), "dog");
+    // In MAGIC mode the replacement is compiled again from each new text.
     current_buffer->modes |= MODE_MAGIC;
-    put_dot(1, 0);
-    set("search", "d\\(o\\)g");
-    set("replace", "[\\1]");
-    terminal.push_text("\x1b\x1b");
-    EXPECT_EQ(replace_string(FALSE, 1), TRUE);
+    EXPECT_EQ(replace_all("d\\(o\\)g", "[\\1]"), TRUE);
     EXPECT_EQ(buffer_text(), "a [o] and a [o]");
-    put_dot(1, 0);
-    set("search", "and");
-    set("replace", "<&>");
-    terminal.push_text("\x1b\x1b");
-    EXPECT_EQ(replace_string(FALSE, 1), TRUE);
+    EXPECT_EQ(replace_all("and", "<&>"), TRUE);
     EXPECT_EQ(buffer_text(), "a [o] <and> a [o]");
 }
 
