@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cstring>
 #include <iterator>
 
 #include "base/char_class.hpp"

@@ -304,6 +304,12 @@ TEST_F(EnvironmentTest, WindowAndTerminalRowsRunTheirCommands) {
     EXPECT_EQ(terminal.columns, 60);
     EXPECT_EQ(set("curwidth", "5"), FALSE);
     EXPECT_EQ(get("curwidth"), "60");
+    const std::string spare_columns = std::to_string(terminal.max_columns - 60);
+    EXPECT_EQ(set("orgcol", spare_columns), TRUE);
+    EXPECT_EQ(get("orgcol"), spare_columns);
+    EXPECT_EQ(set("orgcol", std::to_string(terminal.max_columns - 59)), FALSE);
+    EXPECT_EQ(set("orgrow", "-1"), FALSE);
+    EXPECT_EQ(get("orgrow"), "0");
     EXPECT_EQ(set("pagelen", "20"), TRUE);
     EXPECT_EQ(get("pagelen"), "20");
     EXPECT_EQ(terminal.rows, 19);
