@@ -8,10 +8,12 @@
 #include "display/redisplay.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
+#include "text/allocator.hpp"
 
 
 int main(int argc, char** argv) {
     install_signal_handlers();
+    install_recovering_new_handler();
 
     TermcapTerminal terminal;
     term = &terminal;

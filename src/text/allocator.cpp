@@ -9,13 +9,15 @@
 
 namespace {
 
-bool heap_request_fails() {
-    if (editor.text.failing_heap_requests > 0) {
-        --editor.text.failing_heap_requests;
+bool request_fails(int& failing_requests) {
+    if (failing_requests > 0) {
+        --failing_requests;
         return true;
     }
     return false;
 }
+
+bool heap_request_fails() { return request_fails(editor.text.failing_heap_requests); }
 
 void recovering_new_handler() {
     if (!reclaim_undo_memory()) throw std::bad_alloc();
@@ -79,3 +81,19 @@ char* duplicate_text(const char* text) {
     if (copy) std::memcpy(copy, text, size);
     return copy;
 }
+
+// The standard containers allocate through these. They are replaced only so that a
+// test can make a request fail; otherwise they behave as the library's own: retry
+// through the new handler, and throw std::bad_alloc once it has none to give.
+void* operator new(size_t size) {
+    for (;;) {
+        if (!request_fails(editor.text.failing_new_requests))
+            if (void* p = std::malloc(size ? size : 1)) return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }

@@ -29,8 +29,10 @@ struct TextState {
                                       250, 250, 250, 250, 250, 250, 250, 250};
     int last_yank_length = 0;
 
-    // Test hook: the next N requests to the heap fail, as when memory is exhausted.
+    // Test hooks: the next N requests to the heap fail, as when memory is exhausted,
+    // through the recovering allocator and through operator new respectively.
     int failing_heap_requests = 0;
+    int failing_new_requests = 0;
 
     // Blocks that packed lines are carved from, and the one being filled.
     std::unordered_set<uintptr_t> line_slabs;
