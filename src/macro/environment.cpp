@@ -177,8 +177,10 @@ std::string read_line() {
     return std::string(lp->text(), static_cast<size_t>(lp->used));
 }
 // The last line and the end of the buffer have no line end to give up: the value
-// takes the line's place there without leaving an extra empty line after it.
+// takes the line's place there without leaving an extra empty line after it. VIEW
+// mode is refused first, so that the kill ring does not start an entry for nothing.
 int write_line(const std::string& text) {
+    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     Window* wp = current_window;
     Line* header = current_buffer->header;
     const bool at_end = wp->dot_line == header;

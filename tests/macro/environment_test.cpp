@@ -213,6 +213,11 @@ TEST_F(EnvironmentTest, LineReplacesTheCurrentLineThroughTheKillRing) {
     EXPECT_EQ(set("line", "fourth"), TRUE);
     EXPECT_EQ(buffer_text(), "one\nsecond\nthird\nfourth");
     EXPECT_EQ(dot(), std::make_pair(4, 0));
+
+    current_buffer->modes |= MODE_VIEW;
+    EXPECT_EQ(set("line", "fifth"), FALSE);
+    EXPECT_EQ(buffer_text(), "one\nsecond\nthird\nfourth");
+    EXPECT_EQ(get("kill"), "three");  // the last kill is still the one $line made
 }
 
 TEST_F(EnvironmentTest, KillShowsOnlyTheKilledTextAfterABackwardExtension) {
