@@ -76,6 +76,11 @@ int tty_open() {
     return 0;
 }
 
+bool tty_newline_returns() {
+    termios raw = load(state().raw_modes);
+    return (raw.c_oflag & OPOST) && (raw.c_oflag & ONLCR);
+}
+
 int tty_close() {
     TerminalState& s = state();
     if (s.init_string[0]) {
@@ -178,4 +183,16 @@ const char* clock_string() {
     }
     if (char* end = std::strchr(text, '\n')) *end = '\0';
     return text;
+}
+
+const char* clock_hours_minutes() {
+    // The calendar form is "Www Mmm dd hh:mm:ss yyyy": hours and minutes start at 11.
+    const char* now = clock_string();
+    char* clock = state().clock_hours;
+    clock[0] = '\0';
+    if (now && std::strlen(now) >= 16) {
+        std::memcpy(clock, now + 11, 5);
+        clock[5] = '\0';
+    }
+    return clock;
 }

@@ -2,21 +2,18 @@
 #include <regex>
 #include <string>
 
-#include "command/bindings.hpp"
-#include "command/loop.hpp"
 #include "base/char_class.hpp"
+#include "command/bindings.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
 #include "macro/environment.hpp"
-#include "search/replace.hpp"
+#include "search/replace_commands.hpp"
 #include "search/search_commands.hpp"
-#include "terminal/key_sequences.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
-#include "text/undo.hpp"
 #include "windows/screen.hpp"
-#include "windows/window.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 
