@@ -9,6 +9,7 @@
 #include "command/usage.hpp"
 #include "display/redisplay.hpp"
 #include "files/emergency_save.hpp"
+#include "interaction/key_binding.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"

@@ -1,6 +1,7 @@
 #include "display/virtual_screen.hpp"
 
 #include "base/editor_state.hpp"
+#include "text/column.hpp"
 
 namespace {
 DisplayState& ds() { return editor.display; }
@@ -29,11 +30,6 @@ int screen_rows() { return term->rows < ds().image_rows ? term->rows : ds().imag
 VideoRow* virtual_row(int row) {
     if (!ds().virtual_rows || row < 0 || row >= screen_rows()) return nullptr;
     return ds().virtual_rows[row];
-}
-
-bool shown_with_high_prefix(int c) {
-    c &= 0xFF;
-    return c >= 0x80 && (settings.disphigh || c < 0xA0);
 }
 
 void virtual_move(int row, int column) {

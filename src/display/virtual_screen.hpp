@@ -10,14 +10,9 @@ int screen_width();
 int screen_rows();
 VideoRow* virtual_row(int row);  // null outside the image
 
-// Whether byte c is drawn as "^!" and the byte less 128: with $disphigh every byte
-// from 128, and always those from 128 to 159, the terminal's 8-bit control codes,
-// which must never reach it from a file.
-bool shown_with_high_prefix(int c);
-
 void virtual_move(int row, int column);
 // Writes one character at the write position: tabs expanded with $hardtab, control
-// characters in caret form, bytes shown_with_high_prefix as ^! and the rest,
+// characters in caret form, bytes shown_with_high_prefix (text/column.hpp) as ^! and the rest,
 // and "$" in the last column for text beyond the screen width.
 void virtual_put_char(int c);
 // Writes the characters of a line; the part beyond the screen width is not

@@ -6,7 +6,7 @@
 
 #include "base/editor_state.hpp"
 
-// Set by the window-size signal; the edit loop calls apply_window_size when it is set.
+// Set by the window-size signal; the edit loop applies the change when it is set.
 inline volatile std::sig_atomic_t& window_size_changed = editor.terminal.window_size_changed;
 
 // Saves the tty's modes and enters raw mode; 0, or -1 after printing the system error.
@@ -26,21 +26,20 @@ int read_byte();
 int read_byte_timed();
 // Non-zero when input is waiting: queued keys or bytes the tty holds.
 int typeahead();
+// typeahead without the keys interrupted() has already read and kept.
+int unread_typeahead();
 
-// Applies a pending window-size change to the screen images and the terminal.
-void apply_window_size();
 // The smallest terminal the editor draws in, as the start-up check has it.
 constexpr int MIN_LINES = 4;
 constexpr int MIN_COLUMNS = 3;
 
-// Returns once the tty is big enough to draw in (4 lines and 3 columns, as at
-// start-up) or reports no size; until then the screen is left blank and keys
-// stay unread. A hang-up meanwhile ends the editor with the emergency save.
+// The terminal window's lines and columns; false when the size cannot be read
+// or is below MIN_LINES or MIN_COLUMNS.
+bool read_window_size(int& rows, int& columns);
+// Returns once the tty is big enough to draw in or reports no size; until then
+// the screen is left blank and keys stay unread. A hang-up meanwhile ends the
+// editor with the emergency save.
 void wait_for_usable_size();
-
-// Gives the terminal back to the shell, stops, and takes the terminal again when
-// continued, with everything to be redrawn (suspend-tarnel, or a stop signal).
-void suspend_editor();
 
 // Runs a command with the system's command interpreter, the terminal handed back
 // to cooked mode meanwhile; TRUE when it reports status 0.
@@ -48,7 +47,6 @@ int run_system_command(const char* command);
 
 // The local time as the 24 characters of the calendar form ("Tue Dec 22 05:00:28 2026").
 const char* clock_string();
+// The clock's hours and minutes, "hh:mm".
+const char* clock_hours_minutes();
 
-int suspend_tarnel(int flag, int count);
-int redraw_display(int flag, int count);
-int clear_and_redraw(int flag, int count);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/message_line.hpp"
+#include "display/redisplay_commands.hpp"
 #include "display/virtual_screen.hpp"
 #include "display_fixture.hpp"
 #include "emergency_fixture.hpp"
@@ -360,7 +361,7 @@ TEST_F(ResizeFailureTest, ImageAllocationFailureOnAResizeEndsWithTheEmergencySav
 }
 
 TEST_F(DisplayTest, AGarbledScreenIsRedrawnFromTheWindowsModeLinesIncluded) {
-    ASSERT_EQ(split_current_window(FALSE, 1), TRUE);
+    ASSERT_EQ(split_window(FALSE, 1), TRUE);
     update(FALSE);
     // Rebuilt images (as after a suspension) hold nothing of the windows.
     resize_virtual_screen(24, 80);

@@ -18,6 +18,7 @@
 #include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/signals.hpp"
+#include "terminal/tty_commands.hpp"
 
 namespace {
 
