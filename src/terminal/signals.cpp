@@ -36,6 +36,11 @@ void on_continue_signal(int) {
     wake_reader();
 }
 
+bool ignored(int sig) {
+    struct sigaction current {};
+    return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void install(int sig, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -50,8 +55,8 @@ void wake_reader() {
     int saved = errno;
     if (wake_pipe[1] >= 0) {
         char byte = 0;
-        ssize_t ignored = write(wake_pipe[1], &byte, 1);
-        (void)ignored;
+        ssize_t written = write(wake_pipe[1], &byte, 1);
+        (void)written;
     }
     errno = saved;
 }
@@ -76,7 +81,9 @@ void install_signal_handlers() {
     install(SIGWINCH, on_window_size_signal, SA_RESTART);
     // A stop from outside is acted on like suspend-tarnel: the terminal is given
     // back before the process stops.
-    install(SIGTSTP, on_stop_signal, SA_RESTART);
+    // A stop signal ignored when the editor started stays ignored: whoever
+    // started it does not want it stopped.
+    if (!ignored(SIGTSTP)) install(SIGTSTP, on_stop_signal, SA_RESTART);
     install(SIGCONT, on_continue_signal, SA_RESTART);
     install_hangup_handlers();
 }
@@ -87,6 +94,7 @@ void stop_process() {
         s.stop_process();
         return;
     }
+    if (ignored(SIGTSTP)) return;
     struct sigaction previous {};
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;

@@ -17,6 +17,6 @@ void drain_wake_ups();
 void wake_reader();
 
 // Stops the process as the terminal stop signal does by default, and returns
-// when it is continued; a process group with no shell to continue it is not
-// stopped at all.
+// when it is continued; a process group with no shell to continue it, or a
+// process that ignores the stop signal, is not stopped at all.
 void stop_process();

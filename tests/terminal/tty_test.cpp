@@ -117,6 +117,18 @@ TEST_F(TtyTest, ASizeChangeInsideAnEscapeSequenceIsHandledAndTheSequenceStaysOne
     ::close(keyboard[1]);
 }
 
+TEST_F(TtyTest, AStopSignalIgnoredAtStartStaysIgnoredAndStopsNothing) {
+    signal(SIGTSTP, SIG_IGN);
+    install_signal_handlers();
+    struct sigaction now {};
+    sigaction(SIGTSTP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    stop_process();  // returns at once: a stopped test would never get here
+    sigaction(SIGTSTP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    restore_default_signals();
+}
+
 TEST_F(TtyTest, ClockStringHasTheCalendarForm) {
     std::string clock = clock_string();
     // "Www Mmm dd hh:mm:ss yyyy": D a digit, A a letter, blanks and colons as such.
