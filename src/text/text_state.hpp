@@ -36,6 +36,10 @@ struct TextState {
     // through the recovering allocator and through operator new respectively.
     int failing_heap_requests = 0;
     int failing_new_requests = 0;
+    // Test hook: memory runs out at the n-th request from now (counting both
+    // the heap and operator new) and stays out while this is 0; -1: never.
+    long requests_until_exhaustion = -1;
+    long requests_made = 0;  // every request to either, for sizing such tests
 
     // Blocks that packed lines are carved from, and the one being filled.
     std::unordered_set<uintptr_t> line_slabs;
