@@ -13,7 +13,6 @@
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 
-
 namespace {
 
 constexpr int KEY_COLUMN = 25;
