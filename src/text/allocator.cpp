@@ -54,6 +54,12 @@ bool reclaim_undo_memory() {
             bp->last_use = 0;
             continue;
         }
+        if (bp == editor.text.undo_replay_buffer && bp->undo_count <= editor.text.undo_replay_left) {
+            // An undo in progress still needs these records: none is given up,
+            // and the buffer is passed over until the undo is done.
+            bp->last_use = 0;
+            continue;
+        }
         discard_oldest_undo(bp);
         return true;
     }

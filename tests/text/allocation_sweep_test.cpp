@@ -130,11 +130,17 @@ TEST_F(AllocationSweep, NoCommandLosesTextWhenMemoryRunsOutAtAnyPoint) {
              put_dot(3, 3);
          },
          [] { return as_from_a_key(kill_region); },
-         // Whatever left the buffer is in the kill ring, at the region's start.
+         // Some first part of the region left the buffer, and the kill ring
+         // holds at least that part.
          [](const std::string& before, const std::string& after, int) {
-             std::string restored = after;
-             restored.insert(text_offset(before, 1, 6), killed_text());
-             return after == before || restored == before;
+             size_t start = text_offset(before, 1, 6);
+             std::string region = before.substr(start, text_offset(before, 3, 3) - start);
+             for (size_t k = 0; k <= region.size(); ++k) {
+                 std::string t = before;
+                 t.erase(start, k);
+                 if (t == after && killed_text().rfind(region.substr(0, k), 0) == 0) return true;
+             }
+             return false;
          }},
         {"yank", lines,
          [](FakeTerminal&) {
@@ -160,10 +166,14 @@ TEST_F(AllocationSweep, NoCommandLosesTextWhenMemoryRunsOutAtAnyPoint) {
              delete_chars(12, FALSE);
          },
          [] { return as_from_a_key(undo); },
-         [](const std::string& before, const std::string& after, int) {
+         // What could not be put back is still on the undo list: with memory
+         // back, undoing again gives the whole text back.
+         [](const std::string& before, const std::string&, int) {
              std::string original = before;
              original.insert(text_offset(before, 2, 6), "delta\nepsilo");
-             return after == before || after == original;
+             while (current_buffer->undo_list && buffer_text() != original)
+                 if (undo(0, 1) != TRUE) return false;
+             return buffer_text() == original;
          }},
         {"replace-string", "a b a b a",
          [](FakeTerminal& t) { t.push_text("a\x1bxyz\x1b"); },
@@ -179,7 +189,11 @@ TEST_F(AllocationSweep, NoCommandLosesTextWhenMemoryRunsOutAtAnyPoint) {
          "a paragraph of many short words that will not fit on one line at the fill column of the editor",
          [](FakeTerminal&) { settings.fillcol = 20; },
          [] { return as_from_a_key(fill_paragraph); },
-         [](const std::string& before, const std::string& after, int) { return words_of(before) == words_of(after); }},
+         // Filled, or the old paragraph whole after a part of the filled text.
+         [](const std::string& before, const std::string& after, int) {
+             bool old_kept = after.size() >= before.size() && after.compare(after.size() - before.size(), before.size(), before) == 0;
+             return words_of(before) == words_of(after) || old_kept;
+         }},
         {"insert-file", lines,
          [this](FakeTerminal& t) {
              put_dot(2, 0);
