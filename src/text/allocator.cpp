@@ -12,8 +12,8 @@ namespace {
 bool request_fails(int& failing_requests) {
     TextState& t = editor.text;
     ++t.requests_made;
-    if (t.requests_until_exhaustion == 0) return true;
-    if (t.requests_until_exhaustion > 0) --t.requests_until_exhaustion;
+    if (t.exhaustion_countdown == 1) return true;
+    if (t.exhaustion_countdown > 1) --t.exhaustion_countdown;
     if (failing_requests > 0) {
         --failing_requests;
         return true;

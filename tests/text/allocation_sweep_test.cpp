@@ -86,21 +86,22 @@ protected:
         c.prepare(terminal);
     }
 
-    // Runs the case with memory running out at request n (-1: never), and
+    // Runs the case with memory running out at request n (counted from 0; -1:
+    // never), and
     // returns what went wrong, or an empty text.
     std::string run_once(const SweepCase& c, long n, long* requests = nullptr) {
         fresh(c);
         std::string before = buffer_text();
         editor.text.requests_made = 0;
-        editor.text.requests_until_exhaustion = n;
+        editor.text.exhaustion_countdown = n + 1;
         int status;
         try {
             status = c.run();
         } catch (const FakeTerminal::KeysExhausted&) {
-            editor.text.requests_until_exhaustion = -1;
+            editor.text.exhaustion_countdown = 0;
             return "asked for more keys than a user typed";
         }
-        editor.text.requests_until_exhaustion = -1;
+        editor.text.exhaustion_countdown = 0;
         if (requests) *requests = editor.text.requests_made;
         while (terminal.keys_left()) terminal.get_key();
         if (auto broken = check_text_store()) return "text store broken: " + *broken;
