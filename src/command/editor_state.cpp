@@ -4,6 +4,7 @@
 #include "files/file_io.hpp"
 #include "search/match.hpp"
 #include "terminal/directory.hpp"
+#include "terminal/shell_folder.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -26,6 +27,7 @@ void free_editor_state() {
     close_directory();
     release_screen_images();
     free_search_state();
+    remove_shell_folder();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         if (settings.gflags & GLOBAL_FLAG_EXIT) {
             editor.command.exit_pending = 1;
             close_virtual_screen();
+            remove_shell_folder();
             std::exit(editor.command.exit_status);
         }
         // The exit hook cleared the request: editing continues.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/editor_state.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -120,6 +121,7 @@ int emergency_save_all() {
 
 void hang_up() {
     emergency_save_all();
+    remove_shell_folder();
     // The terminal may still be there (SIGTERM): give it back its modes. Nothing
     // is written to it, since after a hang-up a write could block or fail.
     if (editor.terminal.tty_is_open) {

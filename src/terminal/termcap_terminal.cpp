@@ -9,6 +9,8 @@
 
 #include "command/editor_state.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/mouse_reports.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -118,11 +120,17 @@ bool TermcapTerminal::load_description(std::string& failure) {
     has_erase_eol = strings_[CE] != nullptr;
 
     for (const KeyCapability& k : key_capabilities) add_sequence(tgetstr(k.name, nullptr), k.key);
+    // An xterm-like description names the SGR report's introducer as its mouse key.
+    const char* mouse_key = tgetstr("Km", nullptr);
+    s.mouse_reporting = !std::getenv(NO_MOUSE_VARIABLE) && mouse_key &&
+                        std::strcmp(mouse_key, MOUSE_REPORT_INTRODUCER) == 0 &&
+                        add_sequence(MOUSE_REPORT_INTRODUCER, MOUSE_REPORT) == TRUE;
     return true;
 }
 
 void TermcapTerminal::fail(const char* message) {
     flush();
+    remove_shell_folder();
     std::string line = std::string(message) + "\n";
     ssize_t ignored = write(output_fd_, line.data(), line.size());
     (void)ignored;
@@ -138,12 +146,14 @@ int TermcapTerminal::open() {
     send(strings_[IS]);
     send(strings_[KS]);
     keypad_open();
+    set_mouse_reporting(true);
     return 0;
 }
 
 void TermcapTerminal::close() {
     send(strings_[KE]);
     flush();
+    set_mouse_reporting(false);
     tty_close();
 }
 

@@ -54,11 +54,13 @@ struct TerminalState {
     int input_fd = 0;   // the tty's keyboard side
     int output_fd = 1;  // where the initialisation string goes when the tty is closed
     bool tty_is_open = false;
+    bool mouse_reporting = false;  // the terminal sends SGR mouse reports while the editor runs
     TtyModes saved_modes;
     TtyModes raw_modes;
     char init_string[256] = "";  // the "is" string, written when the tty is closed
     char os_name[8] = "";        // $os
     char clock_text[32] = "";
+    char shell_folder[128] = "";  // the private folder of shell_folder.hpp, once made
 
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;

@@ -34,18 +34,6 @@ Screen* last_screen() {
     return sp;
 }
 
-void unlink_screen(Screen* sp) {
-    if (current_screen == sp) {
-        current_screen = sp->next;
-        return;
-    }
-    for (Screen* p = current_screen; p; p = p->next)
-        if (p->next == sp) {
-            p->next = sp->next;
-            return;
-        }
-}
-
 }  // namespace
 
 Screen* create_screen(const char* name, Buffer* bp) {
@@ -81,6 +69,18 @@ Screen* create_screen(const char* name, Buffer* bp) {
     if (!current_screen) current_screen = sp;
     else last_screen()->next = sp;
     return sp;
+}
+
+void unlink_screen(Screen* sp) {
+    if (current_screen == sp) {
+        current_screen = sp->next;
+        return;
+    }
+    for (Screen* p = current_screen; p; p = p->next)
+        if (p->next == sp) {
+            p->next = sp->next;
+            return;
+        }
 }
 
 void free_screen(Screen* sp) {

@@ -6,6 +6,8 @@ struct Screen;
 
 // A new screen with one full-size window on the buffer, appended to the screen list.
 Screen* create_screen(const char* name, Buffer* bp);
+// Takes a screen out of the screen list without freeing it.
+void unlink_screen(Screen* sp);
 // Frees a screen's windows (handing their positions to their buffers), name and record.
 void free_screen(Screen* sp);
 Screen* find_screen(const char* name);
