@@ -3,7 +3,7 @@
 // drag and ... m for a release, which become mouse keys in the extended form
 // the key reader takes (0, flags >> 8, column, row, character).
 #pragma once
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
 
 // The report's introducer, stored in the key-sequence tree with this key, which
 // is no key code (it lies beyond the 16 bits): the sequence reader then reads

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/text_copy.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
+#include "base/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "files/file_commands.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 namespace {
 

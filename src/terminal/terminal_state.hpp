@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "terminal/directory.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/terminal.hpp"
 
 constexpr int SEQUENCE_POOL_SIZE = 300;

@@ -1,10 +1,14 @@
 // Mutable state of windows, screens and the mouse.
 #pragma once
 
+struct Screen;
 struct Window;
 
 struct WindowState {
-    Window* saved_window = nullptr;  // remembered by save-window
+    Window* current_window = nullptr;
+    Screen* current_screen = nullptr;  // head of the screen list
+    Window* window_list = nullptr;     // the windows of the current screen
+    Window* saved_window = nullptr;    // remembered by save-window
 
     // The mouse: the screen-relative place of the last press or release the
     // mouse commands handled (1000: none yet), what it was (MOUSE_EVENT_...),
@@ -16,3 +20,6 @@ struct WindowState {
     int click_count = 0;
     int new_screen_number = 0;
 };
+
+// Frees every screen with its windows.
+void release_window_state();
