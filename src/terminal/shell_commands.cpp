@@ -28,8 +28,13 @@ namespace {
 constexpr int COMMAND_SIZE = 256;
 
 // Reads the command for a prompt into reply: TRUE, or FALSE for an empty
-// reply and ABORT, after which nothing runs.
-int read_command(const char* prompt, char* reply) { return prompt_string(prompt, reply, COMMAND_SIZE); }
+// reply and ABORT, after which nothing runs. Restricted mode refuses first, and
+// a command that changes the text refuses a VIEW buffer before it asks.
+int read_command(const char* prompt, char* reply, bool changes_text = false) {
+    if (editor.command.restricted_mode) return refuse_restricted();
+    if (changes_text && (current_buffer->modes & MODE_VIEW)) return refuse_in_view_mode();
+    return prompt_string(prompt, reply, COMMAND_SIZE);
+}
 
 // The reply as one group with the redirections after it, so that every part of
 // a compound reply ("ls; pwd") reads and writes the files, and a comment at its
@@ -163,7 +168,6 @@ int i_shell(int flag, int count) {
 
 int shell_command(int flag, int count) {
     (void)flag, (void)count;
-    if (editor.command.restricted_mode) return refuse_restricted();
     char reply[COMMAND_SIZE];
     int status = read_command("!", reply);
     if (status != TRUE) return status;
@@ -180,7 +184,6 @@ int execute_program(int flag, int count) { return shell_command(flag, count); }
 
 int pipe_command(int flag, int count) {
     (void)flag, (void)count;
-    if (editor.command.restricted_mode) return refuse_restricted();
     char reply[COMMAND_SIZE];
     int status = read_command("@", reply);
     if (status != TRUE) return status;
@@ -197,10 +200,8 @@ int pipe_command(int flag, int count) {
 
 int filter_buffer(int flag, int count) {
     (void)flag, (void)count;
-    if (editor.command.restricted_mode) return refuse_restricted();
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     char reply[COMMAND_SIZE];
-    int status = read_command("#", reply);
+    int status = read_command("#", reply, true);
     if (status != TRUE) return status;
     std::string input, output, command;
     if (!folder_path(FILTER_INPUT_FILE, input) || !folder_path(FILTER_OUTPUT_FILE, output) ||

@@ -105,18 +105,25 @@ void put_dot(Window* wp, Line* lp) {
     wp->flags |= WINDOW_MOVE;
 }
 
-// The window under the mouse becomes current (the mode lines are redrawn when
-// it was not the one under the previous event) and its dot goes to the mouse,
-// unless the mouse is on its mode line. FALSE when no window is there.
-int select_window_at_mouse(Window* previous) {
+// The window under the mouse becomes current and, with move_dot set, its dot
+// goes to the mouse unless the mouse is on its mode line; null when no window is there.
+Window* take_window_at_mouse(bool move_dot) {
     Window* wp = window_at_row(settings.ypos);
-    if (!wp) return FALSE;
+    if (!wp) return nullptr;
     Line* lp = line_at_row(wp, settings.ypos);
     adjust_for_shift(wp, lp);
     current_window = wp;
     current_buffer = wp->buffer;
+    if (lp && move_dot) put_dot(wp, lp);
+    return wp;
+}
+
+// A press: the window under it becomes current, the mode lines are redrawn
+// when it was not the one under the previous event. FALSE when no window is there.
+int select_window_at_mouse(Window* previous) {
+    Window* wp = take_window_at_mouse(true);
+    if (!wp) return FALSE;
     if (wp != previous) redraw_mode_lines();
-    if (lp) put_dot(wp, lp);
     return TRUE;
 }
 
@@ -254,13 +261,8 @@ int mouse_region_up(int flag, int count) {
     if (on_mode_line) return delete_window(FALSE, 1);
     if (on_message_line) return settings.ypos == term->rows ? delete_current_screen() : TRUE;
 
-    Window* wp = window_at_row(settings.ypos);
+    Window* wp = take_window_at_mouse(ws().click_count <= 2);
     if (!wp) return FALSE;
-    Line* lp = line_at_row(wp, settings.ypos);
-    adjust_for_shift(wp, lp);
-    current_window = wp;
-    current_buffer = wp->buffer;
-    if (lp && ws().click_count <= 2) put_dot(wp, lp);
     if (wp != press_window) {
         redraw_mode_lines();
         return TRUE;

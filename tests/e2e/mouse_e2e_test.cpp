@@ -23,12 +23,6 @@ protected:
     void type_lines(const std::string& keys, int last_row, const std::string& last) {
         ASSERT_TRUE(type_until(keys, [&] { return row_is(last_row, last); })) << s->dump();
     }
-    std::vector<int> mode_rows() const {
-        std::vector<int> out;
-        for (int r = 0; r < s->rows() - 1; ++r)
-            if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
-        return out;
-    }
 };
 
 TEST_F(MouseE2E, AClickPutsThePointUnderTheMouse) {

@@ -22,13 +22,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Rows holding a mode line.
-    std::vector<int> mode_rows() const {
-        std::vector<int> out;
-        for (int r = 0; r < s->rows() - 1; ++r)
-            if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
-        return out;
-    }
     // Types a prompted command and its reply, waiting for the prompt in between.
     bool run(const std::string& keys, const std::string& prompt, const std::string& reply,
              const std::function<bool()>& done) {
