@@ -54,9 +54,10 @@ bool folder_path(const char* name, std::string& path) {
     return false;
 }
 
-// The current window shows the buffer "command" from an earlier pipe: it takes
-// the new output. Otherwise the old buffer goes (the windows of this screen that
-// show it with it) and a new window is split off; FALSE when it cannot go.
+// When the current window shows the buffer "command" of an earlier pipe, that
+// window takes the new output. Otherwise the old buffer goes, after this
+// screen's other windows when one of them shows it, and a new window is split
+// off later; FALSE when the buffer cannot go (another screen shows it).
 int make_room_for_capture(bool* reuse) {
     Buffer* old = find_buffer(CAPTURE_BUFFER, FALSE, 0);
     *reuse = old && current_window->buffer == old;
