@@ -102,4 +102,21 @@ TEST_F(ShellE2E, FilterWorksInACurrentFolderNoOneCanWriteTo) {
     std::filesystem::remove_all(scratch);
 }
 
+TEST_F(ShellE2E, ThePrivateFolderIsRemovedWhenTheEditorLeaves) {
+    char scratch[] = "/tmp/tarnel_tmpdir_XXXXXX";
+    ASSERT_TRUE(mkdtemp(scratch));
+    pty::Options o;
+    o.env["TMPDIR"] = scratch;
+    start({}, o);
+    ASSERT_TRUE(run(ctrl('x') + "@", "@", "echo made", [&] { return s->screen_contains("made"); })) << s->dump();
+    std::vector<std::filesystem::path> made(std::filesystem::directory_iterator(scratch), {});
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(std::filesystem::status(made[0]).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(made[0]));
+    type(ctrl('x') + ctrl('c'));
+    ASSERT_TRUE(s->wait_exit()) << s->dump();
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+    std::filesystem::remove_all(scratch);
+}
+
 }  // namespace
