@@ -37,8 +37,9 @@ TEST_F(MouseE2E, ARegionDragCopiesAndAClickAtItsEndCuts) {
     start();
     type_lines("one\rtwo\rthree", 2, "three");
     // Press at "ne", drag, release after "tw": the text stays, the copy is yanked at the end.
-    type(report(RIGHT, 0, 1, true) + report(RIGHT | DRAG, 1, 1, true) + report(RIGHT, 1, 2, false));
-    ASSERT_TRUE(cursor_at(1, 2)) << s->dump();
+    ASSERT_TRUE(type_until(report(RIGHT, 0, 1, true) + report(RIGHT | DRAG, 1, 1, true) + report(RIGHT, 1, 2, false),
+                           [&] { return cursor_at(1, 2); }))
+        << s->dump();
     EXPECT_EQ(rows(0, 2), (std::vector<std::string>{"one", "two", "three"})) << s->dump();
     ASSERT_TRUE(type_until(meta(">") + ctrl('y'), [&] { return row_is(3, "ne"); })) << s->dump();
     EXPECT_TRUE(row_is(4, "tw")) << s->dump();
