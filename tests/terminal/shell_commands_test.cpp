@@ -16,6 +16,7 @@
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"
 #include "text/undo.hpp"
+#include "windows/screen.hpp"
 #include "windows/window.hpp"
 
 namespace {
@@ -75,6 +76,14 @@ TEST_F(ShellTest, FilterReplacesTheTextAsOneUndoableChangeAndKeepsTheFileName) {
 
     EXPECT_EQ(undo(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "pear\napple\nfig");
+
+    // An enciphered buffer goes through the command as plain text and stays CRYPT.
+    current_buffer->modes |= MODE_CRYPT;
+    std::strcpy(current_buffer->crypt_key, "secret");
+    terminal.push_text("sort\r");
+    EXPECT_EQ(filter_buffer(FALSE, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "apple\nfig\npear");
+    EXPECT_TRUE(current_buffer->modes & MODE_CRYPT);
 }
 
 TEST_F(ShellTest, FilterOutputMayBeEmptyOrLongerAndEveryPartOfACompoundReplyIsRedirected) {
@@ -158,6 +167,14 @@ TEST_F(ShellTest, PipeShowsTheOutputInAViewBufferInANewWindowAndLeavesNoFile) {
     EXPECT_STREQ(current_buffer->name, "command");
     EXPECT_EQ(buffer_text(), "d");
     EXPECT_EQ(buffer_text(find_buffer("main", FALSE, 0)), "text");
+
+    // Shown on another screen, the old buffer cannot go: nothing runs.
+    ASSERT_TRUE(create_screen("OTHER", current_buffer));
+    next_window(FALSE, 1);
+    terminal.push_text("echo e\r");
+    EXPECT_EQ(pipe_command(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "Buffer is being displayed");
+    EXPECT_EQ(buffer_text(find_buffer("command", FALSE, 0)), "d");
 
     // A failing command leaves everything as it was.
     next_window(FALSE, 1);

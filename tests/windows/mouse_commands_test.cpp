@@ -188,6 +188,29 @@ TEST_F(MouseTest, TheCornersCreateMoveAndResizeScreens) {
     EXPECT_EQ(term->columns, 40);
 }
 
+TEST_F(MouseTest, APressSelectsTheScreenUnderIt) {
+    // MAIN keeps the top 12 lines; LOWER, 11 lines, is shown from terminal row 13.
+    set_text(numbered_lines(30));
+    ASSERT_EQ(change_screen_size(TRUE, 12), TRUE);
+    Screen* main_screen = current_screen;
+    Screen* lower = create_screen("LOWER", current_buffer);
+    ASSERT_EQ(switch_to_screen(lower, FALSE), TRUE);
+    ASSERT_EQ(change_screen_size(TRUE, 11), TRUE);
+    ASSERT_EQ(change_screen_row(TRUE, 13), TRUE);
+    current_window->top_line = line(1);  // as the redisplay frames it
+    ASSERT_EQ(switch_to_screen(main_screen, FALSE), TRUE);
+
+    EXPECT_EQ(event(MOVE_PRESS, 5, 0), TRUE);
+    EXPECT_EQ(current_screen, main_screen);
+    EXPECT_EQ(event(MOVE_PRESS, 15, 1), TRUE);
+    EXPECT_EQ(current_screen, lower);
+    EXPECT_EQ(settings.ypos, 2);  // screen-relative
+    EXPECT_EQ(dot(), std::make_pair(3, 1));
+    EXPECT_EQ(editor.windows.click_count, 1);
+    EXPECT_EQ(event(MOVE_PRESS, 3, 0), TRUE);
+    EXPECT_EQ(current_screen, main_screen);
+}
+
 TEST_F(MouseTest, ARegionClickOnTheMessageLineDeletesTheScreenOrLeaves) {
     ASSERT_TRUE(create_screen("OTHER", current_buffer));
     EXPECT_EQ(event(REGION_PRESS, 23, 4), FALSE);
