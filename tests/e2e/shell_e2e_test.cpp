@@ -79,7 +79,7 @@ TEST_F(ShellE2E, ShellCommandShowsEndAndWaitsForAKeyThatIsThenDropped) {
 
 TEST_F(ShellE2E, RestrictedModeRefusesEveryShellKey) {
     start({"-r"});
-    for (const std::string& keys : {"!", "@", "#", "$", "c"}) {
+    for (const char* keys : {"!", "@", "#", "$", "c"}) {
         type(ctrl('g'));
         ASSERT_TRUE(type_until(ctrl('x') + keys, [&] { return message_is("[That command is RESTRICTED]"); }))
             << keys << "\n" << s->dump();
