@@ -319,7 +319,13 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     std::string is = t.capability("is"), ks = t.capability("ks"), ke = t.capability("ke");
     // xterm's description names the SGR mouse report as its mouse key: reporting goes on.
     const std::string mouse_on = "\x1b[?1002h\x1b[?1006h", mouse_off = "\x1b[?1006l\x1b[?1002l";
-    EXPECT_EQ(drain(), is + ks + ks + mouse_on);
+    // The keypad string goes once: a second one would change nothing.
+    EXPECT_EQ(drain(), is + ks + mouse_on);
+    t.keypad_open();
+    EXPECT_EQ(drain(), "");
+    t.keypad_close();
+    t.keypad_open();
+    EXPECT_EQ(drain(), ke + ks);
 
     // A report becomes the extended mouse key: a left press at column 5, row 3.
     const std::string press = "\x1b[<0;5;3M";
@@ -354,7 +360,7 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     ASSERT_EQ(t.open(), 0);
     t.close();
     unsetenv("TARNEL_NOMOUSE");
-    EXPECT_EQ(drain(), is + ks + ks + ke + is);
+    EXPECT_EQ(drain(), is + ks + ke + is);
     termios after{};
     tcgetattr(slave, &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
