@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "base/editor_state.hpp"
-#include "command/keys.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/keys.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
+#include "search/replace_commands.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"

@@ -1,13 +1,13 @@
-// Replacing matches of the search pattern, with or without a query for each.
+// The compiled replacement ($replace), and replacing text at dot with it.
 #pragma once
-
-int replace_string(int flag, int count);
-int query_replace_string(int flag, int count);
 
 // The replacement ($replace) compiled for MAGIC mode: literal runs, & (the whole
 // match) and \1 to \9 (groups). TRUE, or FALSE after "%%Out of memory".
 int compile_replacement();
 void free_compiled_replacement();
+// The text an element of the compiled replacement inserts.
+struct PatternElement;
+const char* element_text(const PatternElement& e);
 // Deletes count characters at dot (not into the kill ring) and inserts the
 // replacement: the compiled one when use_magic is set in a MAGIC buffer, else text
 // (length bytes of it when length is given: a text taken from the buffer may hold NULs).

@@ -8,18 +8,19 @@
 #include <vector>
 
 #include "base/editor_state.hpp"
-#include "base/text_copy.hpp"
-#include "command/loop.hpp"
 #include "base/message_line.hpp"
-#include "command/prompts.hpp"
+#include "base/text_copy.hpp"
 #include "display/redisplay.hpp"
 #include "files/file_commands.hpp"
 #include "files/file_io.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/prompts.hpp"
 #include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "windows/window.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 
@@ -28,13 +29,8 @@ namespace {
 constexpr int COMMAND_SIZE = 256;
 
 // Reads the command for a prompt into reply: TRUE, or FALSE for an empty
-// reply and ABORT, after which nothing runs. Restricted mode refuses first, and
-// a command that changes the text refuses a VIEW buffer before it asks.
-int read_command(const char* prompt, char* reply, bool changes_text = false) {
-    if (editor.command.restricted_mode) return refuse_restricted();
-    if (changes_text && (current_buffer->modes & MODE_VIEW)) return refuse_in_view_mode();
-    return prompt_string(prompt, reply, COMMAND_SIZE);
-}
+// reply and ABORT, after which nothing runs.
+int read_command(const char* prompt, char* reply) { return prompt_string(prompt, reply, COMMAND_SIZE); }
 
 // The reply as one group with the redirections after it, so that every part of
 // a compound reply ("ls; pwd") reads and writes the files, and a comment at its
@@ -162,7 +158,6 @@ int run_filter(const std::string& command, const std::string& output) {
 
 int i_shell(int flag, int count) {
     (void)flag, (void)count;
-    if (editor.command.restricted_mode) return refuse_restricted();
     const char* shell = std::getenv("SHELL");
     return run_system_command(shell ? shell : "/bin/sh");
 }
@@ -202,7 +197,7 @@ int pipe_command(int flag, int count) {
 int filter_buffer(int flag, int count) {
     (void)flag, (void)count;
     char reply[COMMAND_SIZE];
-    int status = read_command("#", reply, true);
+    int status = read_command("#", reply);
     if (status != TRUE) return status;
     std::string input, output, command;
     if (!folder_path(FILTER_INPUT_FILE, input) || !folder_path(FILTER_OUTPUT_FILE, output) ||

@@ -62,6 +62,7 @@ struct TerminalState {
     char init_string[256] = "";  // the "is" string, written when the tty is closed
     char os_name[8] = "";        // $os
     char clock_text[32] = "";
+    char clock_hours[6] = "";  // the last result of clock_hours_minutes
     char shell_folder[128] = "";  // the private folder of shell_folder.hpp, once made
 
     // Set by signal handlers only; acted on by the main flow.

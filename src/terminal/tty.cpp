@@ -191,3 +191,15 @@ const char* clock_string() {
     if (char* end = std::strchr(text, '\n')) *end = '\0';
     return text;
 }
+
+const char* clock_hours_minutes() {
+    // The calendar form is "Www Mmm dd hh:mm:ss yyyy": hours and minutes start at 11.
+    const char* now = clock_string();
+    char* clock = state().clock_hours;
+    clock[0] = '\0';
+    if (now && std::strlen(now) >= 16) {
+        std::memcpy(clock, now + 11, 5);
+        clock[5] = '\0';
+    }
+    return clock;
+}

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
-#include "editing/motion.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line_number.hpp"
@@ -21,13 +20,6 @@ namespace {
 int rounded_capacity(int needed) { return (needed + 15) & ~15; }
 
 bool in_view_mode() { return current_buffer->modes & MODE_VIEW; }
-
-// Calls f(window) for every window on every screen.
-template <typename F>
-void for_each_window(F f) {
-    for (Screen* sp = current_screen; sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next) f(wp);
-}
 
 // Moves every mark of a window that lies on old_line through f(offset) -> offset,
 // putting it on new_line.
@@ -518,9 +510,19 @@ void dot_line_text(char* destination) {
     destination[n] = '\0';
 }
 
-int insert_space(int flag, int count) {
-    (void)flag;
-    int status = linsert(count, ' ');
-    if (status != TRUE) return status;
-    return backward_character(FALSE, count);
+// Trimming shortens the line in place with no undo record. Older records may
+// then name offsets past the new end: the undo replay clamps a record's offset
+// to its line's length and deletion stops at line ends, so no replay reads or
+// writes outside a line. Offsets of other windows' dots and marks on the line
+// are clamped here for the same reason.
+void trim_line(Line* lp, int keep) {
+    int end = lp->used;
+    while (end > keep && is_blank(lp->text()[end - 1])) --end;
+    if (end == lp->used) return;
+    lp->used = end;
+    for_each_window([&](Window* wp) {
+        if (wp->dot_line == lp && wp->dot_offset > end) wp->dot_offset = end;
+        for (int i = 0; i < MARK_COUNT; ++i)
+            if (wp->mark_line[i] == lp && wp->mark_offset[i] > end) wp->mark_offset[i] = end;
+    });
 }

@@ -30,4 +30,5 @@ int overwrite_char(int c);
 int overwrite_text(const char* text);
 int append_line(Buffer* bp, const char* text);
 void dot_line_text(char* destination);
-int insert_space(int flag, int count);
+// Removes the spaces and tabs that end the line, none before offset keep.
+void trim_line(Line* lp, int keep);

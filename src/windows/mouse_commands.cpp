@@ -4,12 +4,14 @@
 
 #include "base/editor_state.hpp"
 #include "command/loop.hpp"
-#include "editing/column.hpp"
-#include "editing/motion.hpp"
-#include "editing/region.hpp"
-#include "text/kill_ring.hpp"
+#include "display/screen_display.hpp"
+#include "editing/motion_commands.hpp"
+#include "editing/region_commands.hpp"
+#include "text/column.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "windows/screen.hpp"
 #include "windows/window.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 
@@ -228,7 +230,7 @@ int mouse_region_down(int flag, int count) {
     if (ws().click_count != 1) {
         // A press continuing a click sequence cuts into a kill-ring entry of its own.
         last_command_flags &= ~COMMAND_KILL;
-        return kill_region(FALSE, 1);
+        return run_command(kill_region, FALSE, 1);
     }
     if (highlight_pair_set()) {
         int h = settings.hilight;
@@ -273,7 +275,7 @@ int mouse_region_up(int flag, int count) {
     case 1:
         return copy_region(FALSE, 1);
     case 2:
-        return yank(FALSE, 1);
+        return run_command(yank, FALSE, 1);
     default:
         ws().click_count = 0;
         return TRUE;

@@ -1,10 +1,13 @@
 #include "editing/region.hpp"
 
-#include "editing/tabs.hpp"
+#include "command/loop.hpp"
+#include "editing/region_commands.hpp"
+#include "editing/tab_commands.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 
@@ -226,8 +229,8 @@ TEST_F(RegionTest, ViewModeRefusals) {
     current_buffer->modes |= MODE_VIEW;
     for (auto command : {kill_region, case_region_lower, case_region_upper, indent_region, undent_region,
                          detab_region, entab_region, trim_region})
-        EXPECT_EQ(command(FALSE, 1), FALSE);
-    EXPECT_EQ(copy_region(FALSE, 1), TRUE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(copy_region, FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "ab\ncd");
 }
 

@@ -1,7 +1,10 @@
 #include "search/replace.hpp"
 
+#include "command/loop.hpp"
+#include "search/replace_commands.hpp"
 #include "search_fixture.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 
@@ -179,7 +182,7 @@ TEST_F(ReplaceTest, EachQueriedReplacementIsOneUndoStep) {
 TEST_F(ReplaceTest, ViewModeRefuses) {
     set_text("a");
     current_buffer->modes = MODE_VIEW;
-    EXPECT_EQ(replace_string(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(replace_string, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 

@@ -15,9 +15,10 @@
 #include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"
-#include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 #include "windows/screen.hpp"
 #include "windows/window.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(ShellTest, RestrictedModeRefusesEveryCommandBeforeItAsks) {
     editor.command.restricted_mode = 1;
     for (CommandFunction command : {i_shell, shell_command, execute_program, pipe_command, filter_buffer}) {
         editor.message.lastmesg[0] = '\0';
-        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
         EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
     }
     EXPECT_FALSE(terminal.keys_left());
@@ -124,7 +125,7 @@ TEST_F(ShellTest, AFailingFilterLeavesTheTextAndSaysSoAfterTheRedraw) {
 TEST_F(ShellTest, FilterRefusesAViewBufferAndARepliesTooLongForTheRedirections) {
     set_text("x");
     current_buffer->modes |= MODE_VIEW;
-    EXPECT_EQ(filter_buffer(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(filter_buffer, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
     current_buffer->modes &= ~MODE_VIEW;
 

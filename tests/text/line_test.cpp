@@ -12,7 +12,9 @@
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
+#include "text/line_commands.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 #include "text_helpers.hpp"
 
 namespace {

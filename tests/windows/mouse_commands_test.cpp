@@ -6,8 +6,10 @@
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "text/kill_ring.hpp"
+#include "display/screen_display.hpp"
 #include "windows/screen.hpp"
 #include "windows/window.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 
