@@ -105,6 +105,14 @@ TEST_F(MouseTest, RegionButtonDragCopiesClickPastesAndAClickAtTheDragsEndCuts) {
     EXPECT_EQ(event(REGION_RELEASE, 0, 3), TRUE);  // the third event in a row does nothing
     EXPECT_EQ(buffer_text(), "o\ntwo\nthreene\ntw");
     EXPECT_EQ(editor.windows.click_count, 0);
+
+    // The cut and the paste keep to the contracts of the commands they run.
+    current_buffer->modes |= MODE_VIEW;
+    EXPECT_EQ(event(REGION_PRESS, 1, 1), TRUE);
+    EXPECT_EQ(event(REGION_RELEASE, 1, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+    EXPECT_EQ(event(REGION_PRESS, 1, 1), FALSE);
+    EXPECT_EQ(buffer_text(), "o\ntwo\nthreene\ntw");
 }
 
 TEST_F(MouseTest, MotionAfterARegionPressMovesTheHighlightEnd) {
