@@ -13,6 +13,7 @@
 #include "editing/char_line_commands.hpp"
 #include "editing/motion_commands.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
@@ -111,6 +112,9 @@ int search_again(int direction) {
     PatternElement* array = direction == FORWARD ? ss.plain_forward : ss.plain_reverse;
     int status = scan_for_match(array, direction, direction == FORWARD ? 1 : 0, 1);
     if (status == TRUE) return TRUE;
+    // A scan the abort key stopped hands the key back: the search ends as if it
+    // had been typed at the prompt.
+    if (status == ABORT) push_back_key(editor.command.abort_key);
     term->beep();
     return FALSE;
 }

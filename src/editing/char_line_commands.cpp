@@ -1,13 +1,13 @@
 #include "editing/char_line_commands.hpp"
 
-#include "editing/char_line.hpp"
-
 #include <initializer_list>
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "editing/char_line.hpp"
 #include "editing/motion_commands.hpp"
 #include "interaction/key_binding.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/column.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -90,6 +90,7 @@ int open_line(int, int count) {
     if (count < 0) return FALSE;
     if (count == 0) return TRUE;
     for (int i = 0; i < count; ++i) {
+        if (interrupted()) return ABORT;
         int status = insert_newline();
         if (status != TRUE) return status;
     }
@@ -107,6 +108,7 @@ int newline(int, int count) {
         run_hook(editor.command.wraphook);
     }
     while (count-- > 0) {
+        if (interrupted()) return ABORT;
         int status = insert_newline();
         if (status != TRUE) return status;
     }
@@ -117,6 +119,7 @@ int newline_and_indent(int, int count) {
     if (count < 0) return FALSE;
     int hardtab = settings.hardtab;
     while (count-- > 0) {
+        if (interrupted()) return ABORT;
         const Line* lp = current_window->dot_line;
         int indent = 0;
         for (int i = 0; i < lp->used; ++i) {

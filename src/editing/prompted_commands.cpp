@@ -5,9 +5,11 @@
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "display/colour_names.hpp"
 #include "editing/motion_commands.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/line.hpp"
 #include "windows/window.hpp"
 
@@ -23,10 +25,6 @@ int reply_number(const char* text) {
     for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
     return static_cast<int>(value) * sign;
 }
-
-constexpr const char* colour_names[16] = {"BLACK", "RED",  "GREEN", "YELLOW",  "BLUE",     "MAGENTA",
-                                          "CYAN",  "GREY", "GRAY",  "LRED",    "LGREEN",   "LYELLOW",
-                                          "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
 int change_mode(bool global, bool add) {
     char prompt[40];
@@ -128,7 +126,7 @@ int quote_character(int, int count) {
         char name[16];
         key_to_text(key, name);
         int status = TRUE;
-        while (count-- > 0 && status == TRUE) status = insert_text(name);
+        while (count-- > 0 && status == TRUE) status = interrupted() ? ABORT : insert_text(name);
         return status;
     }
     return linsert(count, key_to_char(key));

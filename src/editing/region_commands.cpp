@@ -20,6 +20,11 @@ Line* chain_end(Line* lp) {
     return lp;
 }
 
+// Appends the region's text to the current kill slot; FALSE when memory runs out.
+int append_region_to_kill(const Region& region) {
+    return for_each_region_char(region, [](int c) { return kill_append(c) == TRUE; });
+}
+
 }  // namespace
 
 int kill_region(int, int) {
@@ -27,10 +32,14 @@ int kill_region(int, int) {
     int status = get_region(&region);
     if (status != TRUE) return status;
     begin_kill();
+    // The whole region goes into the kill ring before any of it is deleted: when
+    // memory runs out, the text is still in the buffer or already in the ring.
+    status = append_region_to_kill(region);
+    if (status != TRUE) return status;
     record_undo(UNDO_CPOS, 0, 0);
     current_window->dot_line = region.line;
     current_window->dot_offset = region.offset;
-    return delete_chars(region.size, TRUE);
+    return delete_chars(region.size, FALSE);
 }
 
 int copy_region(int, int) {
@@ -38,7 +47,7 @@ int copy_region(int, int) {
     int status = get_region(&region);
     if (status != TRUE) return status;
     begin_kill();
-    status = for_each_region_char(region, [](int c) { return kill_append(c) == TRUE; });
+    status = append_region_to_kill(region);
     if (status != TRUE) return status;
     message_write("[region copied]");
     return TRUE;

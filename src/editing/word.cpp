@@ -2,6 +2,7 @@
 
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
+#include "terminal/interrupt.hpp"
 
 int word_char_at_dot() {
     const Window* wp = current_window;
@@ -9,10 +10,11 @@ int word_char_at_dot() {
     return is_word_char(static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]));
 }
 
-void fill_text(char* text, size_t length) {
+bool fill_text(char* text, size_t length) {
     int column = 0;
     char* break_point = text;
     for (char* p = text; p < text + length; ++p) {
+        if (interrupted()) return false;
         if (*p == ' ' || *p == '\t') {
             column = *p == ' ' ? column + 1 : (column / 8 + 1) * 8;
             if (column > settings.fillcol) {
@@ -29,4 +31,5 @@ void fill_text(char* text, size_t length) {
             p = break_point - 1;  // the word is counted again on its new line
         }
     }
+    return true;
 }

@@ -6,5 +6,6 @@
 int word_char_at_dot();
 
 // Breaks the length bytes of text at $fillcol by turning blanks into line
-// breaks (13), in place. A NUL is a character like any other.
-void fill_text(char* text, size_t length);
+// breaks (13), in place. A NUL is a character like any other. False when the
+// user stops it (interrupted()).
+bool fill_text(char* text, size_t length);

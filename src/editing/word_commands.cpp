@@ -251,13 +251,20 @@ int fill_paragraph(int, int) {
         --total;
         if (after_dot > 0) --after_dot;
     }
+    // Filled before anything changes, so that stopping it leaves the paragraph
+    // as it was.
+    if (!fill_text(text, length)) {
+        std::free(text);
+        wp->dot_line = dot_line;
+        wp->dot_offset = dot_offset;
+        return ABORT;
+    }
     // The old lines go through the deletion primitive rather than being freed
     // outright, so that undo brings the paragraph back as it was.
     wp->dot_line = start;
     wp->dot_offset = 0;
     int status = delete_chars(total, FALSE);
     if (status == TRUE) {
-        fill_text(text, length);
         status = insert_text_bytes(text, length);
         if (status == TRUE && !ends_buffer) status = insert_newline();
         if (status == TRUE && after_dot > 0) status = backward_character(FALSE, static_cast<int>(after_dot));

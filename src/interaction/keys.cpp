@@ -2,8 +2,9 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/command_table.hpp"
 #include "interaction/key_binding.hpp"
+#include "interaction/prefix_commands.hpp"
+#include "terminal/interrupt.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ KeyCode read_raw_key() {
         c = ks().pushed_back_key;
         ks().pushed_back_full = 0;
     } else {
-        c = term->get_key();
+        c = next_terminal_key();
     }
     ks().lastkey = c;
     // Keyboard macro recording appends the key here, after $lastkey is stored.
@@ -42,8 +43,7 @@ KeyCode read_key() {
         KeyCode character = read_raw_key();
         c = (character & 0xFF) | ((flags & 0xFF) << 8);
     }
-    if (is_control_byte(c & 0xFF)) c = (c ^ 0x40) | KEY_CTRL;
-    return c;
+    return fold_control_key(c);
 }
 
 KeyCode read_prefixed_key() {

@@ -30,7 +30,6 @@ bool add_element(int& count, uint16_t kind, int character, const std::string* te
     return true;
 }
 
-
 }  // namespace
 
 const char* element_text(const PatternElement& e) {
@@ -100,23 +99,31 @@ void free_compiled_replacement() {
 
 int delete_and_insert(long count, const char* text, int use_magic, long length) {
     SearchState& s = search();
+    // The replacement goes in before the match comes out, so that when memory runs
+    // out part way only what went in has to be taken out again (which needs no
+    // memory within a line), rather than a removed match put back.
     s.last_inserted_length = 0;
-    int status = delete_chars(count, FALSE);
-    if (status != TRUE) {
-        message_write("%%ERROR while deleting");
+    auto insert = [&](const char* piece, size_t n) {
+        size_t inserted = 0;
+        int status = insert_text_bytes(piece, n, &inserted);
+        s.last_inserted_length += static_cast<long>(inserted);
         return status;
-    }
+    };
+    int status = TRUE;
     if (!use_magic || !magic_mode()) {
-        size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-        status = insert_text_bytes(text, n);
-        s.last_inserted_length = static_cast<long>(n);
+        status = insert(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
+    } else {
+        for (const PatternElement* e = s.compiled_replacement; e->kind != PAT_END && status == TRUE; ++e) {
+            const char* piece = element_text(*e);
+            status = insert(piece, std::strlen(piece));
+        }
+    }
+    if (status != TRUE) {
+        delete_chars(-s.last_inserted_length, FALSE);
+        s.last_inserted_length = 0;
         return status;
     }
-    status = TRUE;
-    for (const PatternElement* e = s.compiled_replacement; e->kind != PAT_END && status == TRUE; ++e) {
-        const char* piece = element_text(*e);
-        status = insert_text(piece);
-        if (status == TRUE) s.last_inserted_length += static_cast<long>(std::strlen(piece));
-    }
+    status = delete_chars(count, FALSE);
+    if (status != TRUE) message_write("%%ERROR while deleting");
     return status;
 }

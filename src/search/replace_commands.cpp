@@ -13,6 +13,7 @@
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
 #include "search/search_commands.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -70,6 +71,7 @@ int replace_matches(bool query, int flag, int count) {
     for (;;) {
         if (flag && visited >= count) break;
         if (ends_in_break && previous_on_last_line) break;
+        if (interrupted()) return ABORT;  // between replacements: each is whole
         if (query) record_undo(UNDO_CMND, 0, 0);
         PatternElement* array = s.pattern_is_magic && magic_mode() ? s.compiled_pattern : s.plain_forward;
         status = scan_for_match(array, FORWARD, 0, 1);

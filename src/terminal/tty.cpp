@@ -13,6 +13,7 @@
 
 #include "base/status.hpp"
 #include "terminal/hangup.hpp"
+#include "terminal/interrupt.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/mouse_reports.hpp"
 #include "terminal/shell_folder.hpp"
@@ -136,8 +137,11 @@ int read_byte_timed() {
     }
 }
 
-int typeahead() {
+int typeahead() { return keys_kept() ? 1 : unread_typeahead(); }
+
+int unread_typeahead() {
     if (!key_queue_empty()) return 1;
+    if (state().typeahead_probe) return state().typeahead_probe();
     int waiting = 0;
     if (ioctl(state().input_fd, FIONREAD, &waiting) != 0) return 0;
     return waiting;

@@ -24,6 +24,8 @@ int read_byte();
 int read_byte_timed();
 // Non-zero when input is waiting: queued keys or bytes the tty holds.
 int typeahead();
+// typeahead without the keys interrupted() has already read and kept.
+int unread_typeahead();
 
 void on_window_size_signal(int);
 // Installs the window-size handler and the hang-up handlers (SIGHUP, SIGTERM).

@@ -2,6 +2,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 
@@ -23,6 +24,7 @@ int yank(int flag, int count) {
     // following yank-pop must not delete text an older yank left.
     ring().last_yank_length = 0;
     for (int i = 0; i < count && status == TRUE; ++i) {
+        if (interrupted()) return ABORT;
         ring().last_yank_length = 0;
         for_each_killed_char([&](int c) {
             if (status != TRUE) return;

@@ -323,11 +323,13 @@ int delete_chars(long count, int kill) {
         if (n == 0) {
             mark_changed(WINDOW_HARD);
             bool removes_break = line_break_after(lp);
+            // The break goes into the kill ring before it leaves the buffer, so
+            // that memory running out cannot lose it (at worst both hold it).
+            if (kill && removes_break && !kill_append(LINE_BREAK)) return FALSE;
             if (!join_line()) return FALSE;
             // At the end of a non-empty last line every further step would do
             // nothing again: stop, rather than spin through a huge count.
             if (!removes_break) return TRUE;
-            if (kill && !kill_append(LINE_BREAK)) return FALSE;
             --count;
             continue;
         }
@@ -352,8 +354,8 @@ int delete_chars(long count, int kill) {
             wp->dot_line = lp->prev;
             wp->dot_offset = lp->prev->used;
             bool removes_break = line_break_after(lp->prev);
-            if (!join_line()) return FALSE;
             if (kill && removes_break && !kill_prepend(LINE_BREAK)) return FALSE;
+            if (!join_line()) return FALSE;
             ++count;
             continue;
         }
@@ -430,7 +432,8 @@ int join_line() {
 
 int insert_text(const char* text) { return text ? insert_text_bytes(text, std::strlen(text)) : TRUE; }
 
-int insert_text_bytes(const char* text, size_t length) {
+int insert_text_bytes(const char* text, size_t length, size_t* inserted) {
+    if (inserted) *inserted = 0;
     if (length == 0) return TRUE;
     if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
     UndoRecord* before = current_buffer->undo_list;
@@ -461,6 +464,7 @@ int insert_text_bytes(const char* text, size_t length) {
             break;
         }
         p += run ? run : 1;
+        if (inserted) *inserted = static_cast<size_t>(p - text);
     }
     undo_suspended = saved;
     return status;

@@ -33,8 +33,10 @@ struct TextState {
     int last_yank_length = 0;
 
     // Test hooks: the next N requests to the heap fail, as when memory is exhausted,
-    // through the recovering allocator and through operator new respectively.
+    // through the recovering allocator and through operator new respectively; for
+    // the allocator, after the first heap_requests_before_failing succeed.
     int failing_heap_requests = 0;
+    int heap_requests_before_failing = 0;
     int failing_new_requests = 0;
 
     // Blocks that packed lines are carved from, and the one being filled.
