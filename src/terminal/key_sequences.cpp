@@ -6,6 +6,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/status.hpp"
+#include "terminal/mouse_reports.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -15,11 +16,6 @@ TerminalState& state() { return editor.terminal; }
 int next_byte() {
     ByteSource* source = state().byte_source;
     return source ? source->read_byte() : read_byte();
-}
-
-int next_byte_timed() {
-    ByteSource* source = state().byte_source;
-    return source ? source->read_byte_timed() : read_byte_timed();
 }
 
 // Queues one input byte. A NUL always takes the three-code form the key reader
@@ -164,7 +160,7 @@ void finish_unstored_sequence(int start, Sequence& seq) {
     if (seq.length < 2 || seq.bytes[0] != ESC) return;
     if (seq.bytes[1] == 'O') {
         if (seq.length == 2) {
-            int byte = next_byte_timed();
+            int byte = read_sequence_byte_timed();
             if (byte == TIMED_OUT) return;
             queue_byte(byte);
             seq.add(byte);
@@ -176,7 +172,7 @@ void finish_unstored_sequence(int start, Sequence& seq) {
     if (seq.bytes[1] != '[') return;
     while (seq.length == 2 || !is_final_byte(seq.last)) {
         if (seq.length > 2 && !is_parameter_byte(seq.last)) return;  // not a control sequence
-        int byte = next_byte_timed();
+        int byte = read_sequence_byte_timed();
         if (byte == TIMED_OUT) return;
         seq.add(byte);
         if (!seq.overlong()) queue_byte(byte);  // too long for any key, it is only read to its end
@@ -271,16 +267,26 @@ void read_key_sequence() {
             continue;
         }
         if (n.child == NO_NODE) {
-            replace_queue(start, n.key);
+            if (n.key != MOUSE_REPORT) {
+                replace_queue(start, n.key);
+                return;
+            }
+            s.key_queue_write = start;
+            read_mouse_report();
             return;
         }
-        byte = next_byte_timed();
+        byte = read_sequence_byte_timed();
         if (byte == TIMED_OUT) return;  // time-out: the bytes so far stay separate keys
         queue_byte(byte);
         seq.add(byte);
         node = n.child;
     }
     finish_unstored_sequence(start, seq);
+}
+
+int read_sequence_byte_timed() {
+    ByteSource* source = state().byte_source;
+    return source ? source->read_byte_timed() : read_byte_timed();
 }
 
 bool key_queue_empty() { return state().key_queue_read == state().key_queue_write; }
