@@ -74,8 +74,8 @@ int read_ready_byte() {
     hang_up();
 }
 
-// ESCDELAY in milliseconds, as curses programs read it; anything that is not a
-// plain number up to a minute keeps the default.
+// ESCDELAY in milliseconds, the variable terminal programs share; anything that
+// is not a plain number up to a minute keeps the default.
 int escape_delay_from_environment() {
     const char* text = std::getenv("ESCDELAY");
     if (!text || !*text) return DEFAULT_ESCAPE_DELAY_MS;
