@@ -3,6 +3,7 @@
 #include "base/settings.hpp"
 #include "command/command_state.hpp"
 #include "command/key_state.hpp"
+#include "command/keyboard_macro_state.hpp"
 #include "command/message_state.hpp"
 #include "command/prompt_state.hpp"
 #include "display/display_state.hpp"
@@ -19,6 +20,7 @@ struct EditorState {
     WindowState windows;
     CommandState command;
     KeyState keys;
+    KeyboardMacroState keyboard_macro;
     MessageState message;
     PromptState prompt;
     TerminalState terminal;

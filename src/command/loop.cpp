@@ -7,6 +7,7 @@
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
+#include "command/keyboard_macro_commands.hpp"
 #include "command/keys.hpp"
 #include "editing/char_line.hpp"
 #include "editing/column.hpp"
@@ -259,7 +260,7 @@ void bind_hook(KeyBinding& hook, CommandFunction function) {
 int abort_command(int flag, int count) {
     (void)flag, (void)count;
     term->beep();
-    // Keyboard macro recording and playback stop here as well.
+    stop_keyboard_macro();
     message_write("[Aborted]");
     return ABORT;
 }

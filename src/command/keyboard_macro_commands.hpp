@@ -1,0 +1,8 @@
+// The keyboard macro commands.
+#pragma once
+
+int begin_macro(int flag, int count);
+int end_macro(int flag, int count);
+int execute_macro(int flag, int count);
+// Ends recording or playback (the abort key); the recording stays playable.
+void stop_keyboard_macro();
