@@ -8,6 +8,7 @@ void free_editor_state() {
     close_directory();
     release_screen_images();
     free_search_state();
+    release_extras_state();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

@@ -8,6 +8,7 @@
 #include "command/prompt_state.hpp"
 #include "display/display_state.hpp"
 #include "editing/editing_state.hpp"
+#include "extras/extras_state.hpp"
 #include "files/file_state.hpp"
 #include "search/search_state.hpp"
 #include "terminal/terminal_state.hpp"
@@ -28,6 +29,7 @@ struct EditorState {
     FileState files;
     SearchState search;
     EditingState editing;
+    ExtrasState extras;
 };
 
 inline EditorState editor;

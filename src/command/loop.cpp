@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/editor_state.hpp"
+#include "base/char_class.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
@@ -11,6 +12,7 @@
 #include "command/keys.hpp"
 #include "editing/char_line.hpp"
 #include "editing/column.hpp"
+#include "extras/abbreviation.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
@@ -100,6 +102,8 @@ void gather_universal_argument(CommandKey& k) {
     k.count = state == MINUS ? (n ? -n : -1) : n;
 }
 
+void run_wrap_hook() { run_hook(cs().wraphook); }
+
 // One self-inserted character, by the insertion rules of the buffer's modes.
 int insert_typed_char(KeyCode c, int count) {
     if (current_buffer->modes & MODE_CMODE) {
@@ -152,6 +156,8 @@ int self_insert(KeyCode key, int count) {
     int status = TRUE;
     if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
     if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
+    if ((current_buffer->modes & MODE_ABBREV) && settings.abquick && abbreviation_word_defined())
+        abbreviation_expand(run_wrap_hook);
 
     if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
     if (current_buffer->modes & MODE_ASAVE) automatic_save();
@@ -177,7 +183,7 @@ CommandKey gather_argument(KeyCode key) {
 
 int execute_key(KeyCode key, int flag, int count) {
     if (KeyBinding* binding = find_binding(key)) {
-        // Abbreviation expansion of the word typed so far comes here.
+        abbreviation_expand(run_wrap_hook);
         if (binding->kind == BINDING_COMMAND && (binding->function == meta_prefix || binding->function == ctlx_prefix))
             return run_binding(*binding, flag, count);
         this_command_flags = 0;
@@ -186,7 +192,11 @@ int execute_key(KeyCode key, int flag, int count) {
         return status;
     }
 
-    // Abbreviation word collection comes here.
+    // A key with flag bits is never inserted, so its character is no part of a word.
+    if (key <= 0xFF && is_word_char(key))
+        abbreviation_add_char(key);
+    else
+        abbreviation_expand(run_wrap_hook);
 
     if (key == ' ' && wrap_wanted(count)) run_hook(cs().wraphook);
 
