@@ -65,6 +65,14 @@ TEST_F(KeyboardMacro, PromptRepliesReplay) {
     EXPECT_EQ(buffer_text(), "one;! two;! three;! four;!?");
 }
 
+TEST_F(KeyboardMacro, QueryReplaceAnswersReplay) {
+    set_text("a a a a a a");
+    // Replace one, skip one, stop at the third: each pass starts where the last stopped.
+    const std::vector<KeyCode> query = {ESC, KEY_CTRL | 'R', 'a', ESC, 'x', ESC, 'y', 'n', ABORT};
+    play_keys(terminal, BEGIN + query + END + std::vector<KeyCode>{ESC, '2'} + EXECUTE);
+    EXPECT_EQ(buffer_text(), "x a x a x a");
+}
+
 TEST_F(KeyboardMacro, AbortEndsRecordingAndStaysRecorded) {
     set_text("");
     play_keys(terminal, BEGIN + keys("xy") + std::vector<KeyCode>{ABORT});
