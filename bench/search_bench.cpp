@@ -19,6 +19,7 @@
 #include "command/keys.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
+#include "grep_reference.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
@@ -34,26 +35,8 @@ constexpr int REPLACE_LINES = 1000000;
 constexpr int REPLACE_EVERY = 10;  // one line in ten holds the word: 100,000 of them
 constexpr int ROUNDS = 3;          // best of
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point begin) {
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-// Best wall time of grep -c word file, and its count.
-double time_grep(const char* word, const std::string& file, long* count) {
-    std::string command = std::string("grep -c '") + word + "' " + file;
-    double best = 1e30;
-    for (int round = 0; round < ROUNDS; ++round) {
-        auto begin = Clock::now();
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        if (std::fscanf(pipe, "%ld", count) != 1) *count = -1;
-        pclose(pipe);
-        best = std::min(best, seconds_since(begin));
-    }
-    return best;
-}
+using bench::Clock;
+using bench::seconds_since;
 
 // Appends the line to the buffer and to the file.
 void add_line(Buffer* bp, FILE* file, const std::string& text) {
@@ -141,7 +124,7 @@ int main() {
         int lines = line_number_of(bp, bp->header) - 1;
 
         long count = 0;
-        double grep = time_grep("zebrafish", file_name, &count);
+        double grep = bench::time_grep("zebrafish", file_name, &count, ROUNDS);
         std::printf("100 MB buffer: %d lines, %ld bytes; grep -c zebrafish counts %ld\n", lines, bytes, count);
 
         std::strcpy(editor.search.search_pattern, "zebrafish");
@@ -177,7 +160,7 @@ int main() {
         }
         std::fclose(file);
         long count = 0;
-        double grep = time_grep("target", file_name, &count);
+        double grep = bench::time_grep("target", file_name, &count, ROUNDS);
         std::printf("1,000,000-line buffer; grep -c target counts %ld\n", count);
 
         double best = 1e30;

@@ -18,6 +18,7 @@
 #include "extras/tag_commands.hpp"
 #include "fake_terminal.hpp"
 #include "files/file_commands.hpp"
+#include "grep_reference.hpp"
 #include "search/pattern.hpp"
 
 namespace {
@@ -25,9 +26,8 @@ namespace {
 constexpr int ENTRIES = 100000;
 constexpr int ROUNDS = 5;  // best of, for grep and the later lookup
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point begin) { return std::chrono::duration<double>(Clock::now() - begin).count(); }
+using bench::Clock;
+using bench::seconds_since;
 
 const char INITIALS[] = "_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -37,20 +37,6 @@ std::string entry_name(int i) {
     std::string name(1, INITIALS[h % (sizeof INITIALS - 1)]);
     name += "name_" + std::to_string(h % 1000003u) + "_" + std::to_string(i);
     return name;
-}
-
-double time_grep(const std::string& word, const std::string& file, long* count) {
-    std::string command = "grep -c '" + word + "' " + file;
-    double best = 1e30;
-    for (int round = 0; round < ROUNDS; ++round) {
-        auto begin = Clock::now();
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        if (std::fscanf(pipe, "%ld", count) != 1) *count = -1;
-        pclose(pipe);
-        best = std::min(best, seconds_since(begin));
-    }
-    return best;
 }
 
 // tag-word for the word, typed at its prompt from a place off any word.
@@ -101,9 +87,9 @@ int main() {
     std::snprintf(current_buffer->file_name, sizeof current_buffer->file_name, "%s/main.c", folder.c_str());
 
     long count = 0;
-    double grep_first = time_grep(first, folder + "/tags", &count);
+    double grep_first = bench::time_grep(first, folder + "/tags", &count, ROUNDS);
     double first_lookup = time_lookup(terminal, first);
-    double grep_later = time_grep(later, folder + "/tags", &count);
+    double grep_later = bench::time_grep(later, folder + "/tags", &count, ROUNDS);
     double later_lookup = 1e30;
     for (int round = 0; round < ROUNDS; ++round) later_lookup = std::min(later_lookup, time_lookup(terminal, later));
 
