@@ -123,11 +123,13 @@ protected:
         EditorTest::SetUp();
         write_file(dir / "main.c", "int main(void)\n{\n    return helper() + twice();\n}\n");
         write_file(dir / "helper.c", "/* helper */\nint helper(void)\n{\n    return 1;\n}\n");
+        write_file(dir / "odd.c", "char *odd[] = { \"\\\\\" };\n");
         write_file(dir / "twice.c", "int twice(void) { return 2; }\nint twice(void) { return 3; }\n");
         write_file(dir / "tags",
                    "helper\thelper.c\t/^int helper(void)$/\n"
                    "main\tmain.c\t/^int main(void)$/\n"
                    "missing\thelper.c\t/^int missing(void)$/\n"
+                   "odd\todd.c\t/^char *odd[] = { \"\\\\\\\\\" };$/\n"
                    "outside\t../secret.c\t/^x$/\n"
                    "twice\ttwice.c\t/^int twice(void) { return 2; }$/\n"
                    "twice\ttwice.c\t/^int twice(void) { return 3; }$/\n");
@@ -209,6 +211,18 @@ TEST_F(TagCommands, SearchSettingsAreLeftAsTheyWere) {
     EXPECT_EQ(current_buffer, helper_buffer);
     EXPECT_EQ(current_buffer->modes & (MODE_MAGIC | MODE_EXACT), MODE_MAGIC);
     EXPECT_STREQ(editor.search.search_pattern, "before");
+}
+
+TEST_F(TagCommands, PatternIsPlainTextEvenInMagicMode) {
+    // Read as a regular expression the defining line would not even compile;
+    // its backslashes come escaped in the tags file.
+    open((dir / "odd.c").c_str());
+    current_buffer->modes |= MODE_MAGIC;
+    open((dir / "main.c").c_str());
+    put_dot(2, 0);
+    EXPECT_EQ(tag("odd"), TRUE);
+    EXPECT_EQ(file(), dir / "odd.c");
+    EXPECT_EQ(dot(), std::make_pair(1, 6));
 }
 
 TEST_F(TagCommands, NoTagsFileAndNothingToRepeat) {
