@@ -1,12 +1,13 @@
 #include "extras/abbreviation.hpp"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "base/editor_state.hpp"
 #include "base/text_copy.hpp"
 #include "editing/column.hpp"
 #include "search/match.hpp"
+#include "text/allocator.hpp"
 #include "text/line.hpp"
 
 namespace {
@@ -25,8 +26,8 @@ Abbreviation* find_record(const char* name) {
 }
 
 void free_record(Abbreviation* ap) {
-    delete[] ap->expansion;
-    delete ap;
+    std::free(ap->expansion);
+    std::free(ap);
 }
 
 // Removes the collected word from before the dot, not to the kill ring. Text
@@ -87,15 +88,13 @@ int define_abbreviation(const char* name, const char* expansion) {
     copy_bounded(cut, name, ABBREVIATION_NAME_LIMIT);
     delete_abbreviation(cut);
 
-    Abbreviation* ap = new (std::nothrow) Abbreviation;
+    Abbreviation* ap = allocate_record<Abbreviation>();
     if (!ap) return FALSE;
-    size_t size = std::strlen(expansion) + 1;
-    ap->expansion = new (std::nothrow) char[size];
+    ap->expansion = duplicate_text(expansion);
     if (!ap->expansion) {
-        delete ap;
+        std::free(ap);
         return FALSE;
     }
-    std::memcpy(ap->expansion, expansion, size);
     std::strcpy(ap->name, cut);
 
     Abbreviation** link = &xs().abbreviation_list;

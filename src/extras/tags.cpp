@@ -1,8 +1,10 @@
 #include "extras/tags.hpp"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
+
+#include "text/allocator.hpp"
 
 namespace {
 
@@ -143,14 +145,14 @@ TagsFile* open_tags_file(const char* directory, bool* out_of_memory) {
     *out_of_memory = false;
     std::string path = std::string(directory) + "tags";
     if (std::strlen(directory) > TAG_PATH_LIMIT || path.size() > TAG_PATH_LIMIT) return nullptr;
-    TagsFile* tf = new (std::nothrow) TagsFile;
+    TagsFile* tf = allocate_record<TagsFile>();
     if (!tf) {
         *out_of_memory = true;
         return nullptr;
     }
     tf->file = std::fopen(path.c_str(), "r");
     if (!tf->file) {
-        delete tf;
+        std::free(tf);
         return nullptr;
     }
     std::strcpy(tf->directory, directory);
@@ -162,7 +164,7 @@ void close_tags_files(TagsFile* list) {
     while (list) {
         TagsFile* next = list->next;
         std::fclose(list->file);
-        delete list;
+        std::free(list);
         list = next;
     }
 }
