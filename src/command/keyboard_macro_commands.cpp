@@ -45,5 +45,3 @@ int execute_macro(int, int count) {
     km().macro_cursor = 0;
     return TRUE;
 }
-
-void stop_keyboard_macro() { km().macro_mode = MACRO_STOP; }

@@ -4,5 +4,3 @@
 int begin_macro(int flag, int count);
 int end_macro(int flag, int count);
 int execute_macro(int flag, int count);
-// Ends recording or playback (the abort key); the recording stays playable.
-void stop_keyboard_macro();

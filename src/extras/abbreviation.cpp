@@ -5,9 +5,10 @@
 
 #include "base/editor_state.hpp"
 #include "base/text_copy.hpp"
-#include "editing/column.hpp"
+#include "interaction/key_binding.hpp"
 #include "search/match.hpp"
 #include "text/allocator.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
 
 namespace {
@@ -63,13 +64,13 @@ void abbreviation_add_char(int c) {
 
 bool abbreviation_word_defined() { return find_abbreviation(xs().abbreviation_word) != nullptr; }
 
-void abbreviation_expand(void (*wrap)()) {
+void abbreviation_expand() {
     if (!expanding_in(current_buffer)) return;
     ExtrasState& s = xs();
     const char* expansion = find_abbreviation(s.abbreviation_word);
     if (expansion && delete_word_before_dot(s.abbreviation_word)) {
         for (const char* p = expansion; *p; ++p) {
-            if (*p == ' ' && wrap_wanted()) wrap();
+            if (*p == ' ' && wrap_wanted()) run_hook(editor.command.wraphook);
             linsert(1, static_cast<unsigned char>(*p));
         }
         if (settings.abbell) term->beep();

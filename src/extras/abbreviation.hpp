@@ -5,9 +5,9 @@
 // the word keeps the last 127 characters typed.
 void abbreviation_add_char(int c);
 // In an ABBREV buffer (not VIEW): replaces the collected word before the dot by
-// its expansion when it is an abbreviation, then empties the word. wrap runs
-// $wraphook, for a blank of the expansion past the fill column in WRAP mode.
-void abbreviation_expand(void (*wrap)());
+// its expansion when it is an abbreviation, then empties the word. A blank of
+// the expansion past the fill column runs $wraphook, in WRAP mode.
+void abbreviation_expand();
 // Whether the word collected so far is an abbreviation.
 bool abbreviation_word_defined();
 

@@ -7,10 +7,10 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
 #include "extras/abbreviation.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 
@@ -77,7 +77,6 @@ int describe_abbrevs(int, int) {
 }
 
 int insert_abbrevs(int, int) {
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     for (const Abbreviation* ap = editor.extras.abbreviation_list; ap; ap = ap->next)
         if (append_line(current_buffer, ap->name) != TRUE || append_line(current_buffer, ap->expansion) != TRUE)
             return FALSE;

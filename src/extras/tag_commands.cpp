@@ -6,12 +6,11 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 #include "editing/word.hpp"
 #include "extras/tags.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
@@ -19,8 +18,6 @@
 namespace {
 
 ExtrasState& xs() { return editor.extras; }
-
-bool restricted() { return editor.command.restricted_mode != 0; }
 
 // The folder of the current buffer's file, ending in '/'.
 void buffer_directory(char (&directory)[TAG_PATH_LIMIT + 1]) {
@@ -140,7 +137,6 @@ int follow_tag(TagsFile* tf, const char* not_found, bool first_jump) {
 }  // namespace
 
 int tag_word(int, int) {
-    if (restricted()) return refuse_restricted();
     Window* wp = current_window;
     Line* dot_line = wp->dot_line;
     int dot_offset = wp->dot_offset;
@@ -168,14 +164,12 @@ int tag_word(int, int) {
 }
 
 int re_tag_word(int, int) {
-    if (restricted()) return refuse_restricted();
     TagsFile* tf = xs().current_tags_file;
     if (!tf || !tf->return_file[0] || !xs().last_tag_found) return FALSE;
     return follow_tag(tf, "[No additional tag entry for '%s' found]", false);
 }
 
 int back_from_tag_word(int, int) {
-    if (restricted()) return refuse_restricted();
     TagsFile* tf = xs().current_tags_file;
     if (tf && tf->return_file[0]) {
         if (xs().tag_in_same_file)

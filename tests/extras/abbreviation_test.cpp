@@ -86,10 +86,10 @@ TEST_F(Abbreviations, ModesDecide) {
     put_dot(1, 3);
     for (int c : {'t', 'e', 'h'}) abbreviation_add_char(c);
     current_buffer->modes |= MODE_VIEW;
-    abbreviation_expand([] {});
+    abbreviation_expand();
     EXPECT_EQ(buffer_text(), "teh");
     current_buffer->modes &= ~MODE_VIEW;
-    abbreviation_expand([] {});
+    abbreviation_expand();
     EXPECT_EQ(buffer_text(), "the");
 }
 
@@ -98,7 +98,7 @@ TEST_F(Abbreviations, WordNoLongerBeforeTheDotLeavesTheText) {
     for (int c : {'t', 'e', 'h'}) abbreviation_add_char(c);
     set_text("xyz");
     put_dot(1, 3);
-    abbreviation_expand([] {});
+    abbreviation_expand();
     EXPECT_EQ(buffer_text(), "xyz");
     EXPECT_EQ(editor.extras.abbreviation_word_length, 0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../files/temp_dir.hpp"
+#include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "extras/tag_commands.hpp"
 #include "files/file_commands.hpp"
@@ -239,7 +240,7 @@ TEST_F(TagCommands, NoTagsFileAndNothingToRepeat) {
 TEST_F(TagCommands, RefusedWhenRestricted) {
     editor.command.restricted_mode = 1;
     for (auto command : {tag_word, re_tag_word, back_from_tag_word}) {
-        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
         EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
     }
     EXPECT_EQ(editor.extras.tags_files, nullptr);
