@@ -10,7 +10,8 @@ namespace {
 
 constexpr size_t INDEX_BLOCK = 64 * 1024;
 
-// Consumes the rest of a line that did not fit.
+// Consumes the rest of a line that did not fit, so that its tail is not taken for
+// a line of its own.
 void skip_rest_of_line(FILE* file) {
     int c;
     while ((c = std::getc(file)) != EOF && c != '\n') {
@@ -132,6 +133,8 @@ TagEntryStatus parse_tag_line(const char* line, const char* directory, TagEntry&
     if (!take_word(p, name, sizeof name) || !take_word(p, file, sizeof file)) return TAG_ENTRY_MALFORMED;
     while (is_blank(*p)) ++p;
     if (!pattern_text(p, entry.pattern)) return TAG_ENTRY_MALFORMED;
+    // The tags file is outside input: it may not lead out of its folder through
+    // "..". A name beginning with '/' is used as written.
     if (has_parent_component(file)) return TAG_ENTRY_CLIMBS_OUT;
     // The current folder adds nothing: "./name" is "name", as the buffers know it.
     const char* prefix = std::strchr(file, '/') || std::strcmp(directory, "./") == 0 ? "" : directory;
