@@ -11,6 +11,7 @@
 #include "files/file_commands.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
 #include "text/allocator.hpp"
 #include "text/column.hpp"
@@ -223,20 +224,6 @@ int abort_command(int flag, int count) {
 
 int nop(int flag, int count) {
     (void)flag, (void)count;
-    return TRUE;
-}
-
-int meta_prefix(int flag, int count) {
-    editor.command.pending_prefix |= KEY_META;
-    editor.command.pending_flag = flag;
-    editor.command.pending_count = count;
-    return TRUE;
-}
-
-int ctlx_prefix(int flag, int count) {
-    editor.command.pending_prefix |= KEY_CTLX;
-    editor.command.pending_flag = flag;
-    editor.command.pending_count = count;
     return TRUE;
 }
 

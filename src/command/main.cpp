@@ -12,7 +12,6 @@
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
 
-
 int main(int argc, char** argv) {
     install_signal_handlers();
     editor.terminal.emergency_saver = emergency_save_all;

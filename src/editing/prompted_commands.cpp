@@ -5,6 +5,7 @@
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "display/colour_names.hpp"
 #include "editing/motion_commands.hpp"
 #include "interaction/keys.hpp"
 #include "interaction/prompts.hpp"
@@ -24,10 +25,6 @@ int reply_number(const char* text) {
     for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
     return static_cast<int>(value) * sign;
 }
-
-constexpr const char* colour_names[16] = {"BLACK", "RED",  "GREEN", "YELLOW",  "BLUE",     "MAGENTA",
-                                          "CYAN",  "GREY", "GRAY",  "LRED",    "LGREEN",   "LYELLOW",
-                                          "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
 int change_mode(bool global, bool add) {
     char prompt[40];

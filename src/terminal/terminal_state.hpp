@@ -60,7 +60,8 @@ struct TerminalState {
     char init_string[256] = "";  // the "is" string, written when the tty is closed
     char os_name[8] = "";        // $os
     char clock_text[32] = "";
-    char clock_hours[6] = "";  // the last result of clock_hours_minutes
+    char clock_hours[6] = "";    // the last result of clock_hours_minutes
+    char palette[49] = "";       // $palette: the last palette command
 
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;

@@ -11,6 +11,7 @@
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring_commands.hpp"
 
