@@ -175,6 +175,13 @@ int execute_key(KeyCode key, int flag, int count) {
         return status;
     }
 
+    // A mouse event nothing is bound to (the wheel, a button with a modifier
+    // held, motion without a drag) passes unnoticed: a beep for each would be noise.
+    if (key & KEY_MOUSE) {
+        last_command_flags = 0;
+        return TRUE;
+    }
+
     // Abbreviation word collection comes here.
 
     if (key == ' ' && wrap_wanted(count)) run_hook(cs().wraphook);

@@ -21,8 +21,8 @@ protected:
     void start_huge_repeat() {
         pty::Options o;
 #if !defined(__SANITIZE_ADDRESS__)
-        // Should the command not stop, it cannot take the machine. (The address
-        // sanitizer reserves more address space than such a limit allows.)
+        // Should the command not stop, it cannot take the machine. The address
+        // sanitizer reserves more address space than this at start.
         o.address_space_limit = 1L << 30;
 #endif
         start({}, o);
