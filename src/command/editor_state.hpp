@@ -7,6 +7,7 @@
 #include "display/display_state.hpp"
 #include "editing/editing_state.hpp"
 #include "files/file_state.hpp"
+#include "macro/macro_state.hpp"
 #include "macro/settings.hpp"
 #include "search/search_state.hpp"
 #include "terminal/terminal_state.hpp"
@@ -26,6 +27,7 @@ struct EditorState {
     FileState files;
     SearchState search;
     EditingState editing;
+    MacroState macro;
 };
 
 inline EditorState editor;
@@ -43,6 +45,7 @@ inline int& this_command_flags = editor.command.this_command_flags;
 inline int& last_command_flags = editor.command.last_command_flags;
 inline Settings& settings = editor.settings;
 inline Terminal*& term = editor.terminal.term;
+inline int& executing_command_line = editor.macro.link.executing_command_line;
 
 // Frees everything the state owns and starts afresh on the given terminal.
 void reset_editor(Terminal& terminal);

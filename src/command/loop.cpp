@@ -11,6 +11,7 @@
 #include "command/message_line.hpp"
 #include "editing/char_line.hpp"
 #include "editing/column.hpp"
+#include "macro/command_lines.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
@@ -195,8 +196,8 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
         record_undo(UNDO_CMND, 0, 0);
         return binding.function(flag, count);
     case BINDING_PROCEDURE:
-        // Stored procedures run once the macro language can run a buffer.
-        return FALSE;
+        record_undo(UNDO_CMND, 0, 0);
+        return run_buffer_repeatedly(binding.procedure, count);
     default:
         return TRUE;
     }
@@ -204,6 +205,7 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
 
 void run_hook(const KeyBinding& hook) {
     if (hook.kind == BINDING_COMMAND) hook.function(FALSE, 1);
+    else if (hook.kind == BINDING_PROCEDURE) run_buffer(hook.procedure);
 }
 
 int request_exit(int status) {

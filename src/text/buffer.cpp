@@ -112,7 +112,17 @@ void free_buffer_storage(Buffer* bp) {
     }
     release_narrowed_lines(bp);
     release_line(header);
+    free_parameter_names(bp);
     std::free(bp);
+}
+
+void free_parameter_names(Buffer* bp) {
+    for (ParameterName* p = bp->parameter_names; p;) {
+        ParameterName* next = p->next;
+        delete p;
+        p = next;
+    }
+    bp->parameter_names = nullptr;
 }
 
 void release_narrowed_lines(Buffer* bp) {
@@ -187,9 +197,12 @@ int delete_buffer_record(Buffer* bp) {
         message_write("%%Can not kill an executing buffer");
         return FALSE;
     }
-    // The list of parameter names belongs to the procedure runner, which frees it
-    // when it replaces the list; a buffer deleted with one still set keeps it alive.
     remove_procedure_bindings(bp);
+    // Lines still to be stored into a deleted procedure have nowhere to go.
+    if (editor.macro.storing_buffer == bp) {
+        editor.macro.storing_procedure = 0;
+        editor.macro.storing_buffer = nullptr;
+    }
     // A hook that runs the buffer would otherwise point at freed memory.
     CommandState& cs = editor.command;
     for (KeyBinding* hook : {&cs.cmdhook, &cs.wraphook, &cs.exithook, &cs.bufhook, &cs.exbhook,

@@ -1,0 +1,432 @@
+#include "macro/command_lines.hpp"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/command_table.hpp"
+#include "command/editor_state.hpp"
+#include "command/keys.hpp"
+#include "command/loop.hpp"
+#include "command/message_line.hpp"
+#include "command/prompts.hpp"
+#include "display/input_check.hpp"
+#include "files/file_commands.hpp"
+#include "macro/tokens.hpp"
+#include "macro/values.hpp"
+#include "macro/variables.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+#include "text/line_number.hpp"
+
+namespace {
+
+MacroState& ms() { return editor.macro; }
+
+constexpr int WHILE_LOOP = 0;
+constexpr int WHILE_BREAK = 1;
+
+struct WhileRecord {
+    Line* start;  // the !while or !break line
+    Line* end;    // the matching !endwhile line
+    int kind;
+};
+
+enum Directive { IF, ELSE, ENDIF, GOTO, RETURN, ENDM, WHILE, ENDWHILE, BREAK, FORCE, NO_DIRECTIVE };
+
+struct DirectiveName {
+    const char* name;
+    int match_length;
+};
+
+// In table order: the first name that agrees over its match length wins.
+constexpr DirectiveName directive_names[] = {
+    {"if", 2},     {"else", 4},     {"endif", 5}, {"goto", 4},  {"return", 6},
+    {"endm", 4},   {"while", 5},    {"endwhile", 7}, {"break", 5}, {"force", 5},
+};
+
+// Matches the text after the '!'; *argument is left at the text after the directive word.
+Directive find_directive(const char* text, const char** argument) {
+    for (int d = 0; d < NO_DIRECTIVE; ++d) {
+        if (std::strncmp(text, directive_names[d].name, directive_names[d].match_length) != 0) continue;
+        while (*text && *text != ' ' && *text != '\t') ++text;
+        *argument = text;
+        return static_cast<Directive>(d);
+    }
+    return NO_DIRECTIVE;
+}
+
+const char* skip_blanks(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+// The line's text after its leading blanks, as a NUL-terminated copy in out.
+const char* line_text(const Line* lp, std::string& out) {
+    out.assign(lp->text(), lp->used);
+    return skip_blanks(out.c_str());
+}
+
+bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// One run of a buffer: its loop records and its local block, released on every way out.
+struct BufferRun {
+    Buffer* bp;
+    std::vector<WhileRecord> records;
+    VariableBlock* locals = nullptr;
+    int local_lines = 0;
+
+    explicit BufferRun(Buffer* buffer) : bp(buffer) {
+        ms().if_skip_level = 0;
+        ++bp->exec_count;
+        ++ms().run_depth;
+    }
+    ~BufferRun() {
+        ms().if_skip_level = 0;
+        --bp->exec_count;
+        --ms().run_depth;
+        if (locals) {
+            ms().local_variables = locals->next;
+            delete locals;
+        }
+    }
+
+    // Counts the local lines and pairs every !while and !break with its !endwhile.
+    bool pre_scan() {
+        bool skipping = ms().storing_procedure;
+        std::vector<WhileRecord> open;
+        std::string copy;
+        for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) {
+            const char* text = line_text(lp, copy);
+            if (!*text) continue;
+            if (skipping) {
+                if (starts_with(text, "!endm")) skipping = false;
+            } else if (starts_with(text, "store-procedure")) {
+                skipping = true;
+            } else if (starts_with(text, "local")) {
+                ++local_lines;
+            } else if (starts_with(text, "!wh")) {
+                open.push_back({lp, nullptr, WHILE_LOOP});
+            } else if (starts_with(text, "!br")) {
+                if (open.empty()) return scan_error("%%!BREAK outside of any !WHILE loop", lp);
+                open.push_back({lp, nullptr, WHILE_BREAK});
+            } else if (starts_with(text, "!endw")) {
+                if (open.empty()) return scan_error("%%!ENDWHILE with no preceding !WHILE", lp);
+                for (bool loop_closed = false; !loop_closed;) {
+                    WhileRecord record = open.back();
+                    open.pop_back();
+                    record.end = lp;
+                    records.push_back(record);
+                    loop_closed = record.kind == WHILE_LOOP;
+                }
+            }
+        }
+        if (!open.empty()) return scan_error("%%!WHILE with no matching !ENDWHILE", bp->header);
+        return true;
+    }
+
+    bool scan_error(const char* message, Line* lp) {
+        report_macro_error(message, bp, lp);
+        return false;
+    }
+
+    const WhileRecord* record_starting(Line* lp) const {
+        for (const WhileRecord& r : records)
+            if (r.start == lp) return &r;
+        return nullptr;
+    }
+    const WhileRecord* loop_ending(Line* lp) const {
+        for (const WhileRecord& r : records)
+            if (r.end == lp && r.kind == WHILE_LOOP) return &r;
+        return nullptr;
+    }
+
+    bool push_locals() {
+        int parameters = bp->parameter_count > 0 ? bp->parameter_count : 0;
+        locals = new (std::nothrow) VariableBlock;
+        if (locals) {
+            try {
+                locals->slots.resize(static_cast<std::size_t>(local_lines + parameters));
+            } catch (const std::bad_alloc&) {
+                delete locals;
+                locals = nullptr;
+            }
+        }
+        if (!locals) return false;
+        locals->owner = bp;
+        locals->next = ms().local_variables;
+        ms().local_variables = locals;
+        return true;
+    }
+
+    // Each parameter takes the calling line's next argument, or is asked for.
+    int bind_parameters() {
+        for (ParameterName* p = bp->parameter_names; p; p = p->next) {
+            char argument[VALUE_SIZE];
+            int status = prompt_string("Argument: ", argument, sizeof argument);
+            if (status != TRUE) return status;
+            VariableRef ref = resolve_variable(p->name, RESOLVE_CREATE_LOCAL);
+            assign_variable(ref, argument);
+        }
+        return TRUE;
+    }
+};
+
+// The abort key typed while a macro runs stops it. Type-ahead is looked at only
+// every few lines, and a key already handed back is left for the loop to read.
+bool abort_key_typed() {
+    if (++ms().lines_since_check < ABORT_CHECK_INTERVAL) return false;
+    ms().lines_since_check = 0;
+    if (editor.keys.pushed_back_full || !input_waiting()) return false;
+    KeyCode raw = read_raw_key();
+    KeyCode key = (raw < 0x20 || raw == 0x7F) ? (raw ^ 0x40) | KEY_CTRL : raw;
+    if (key == editor.command.abort_key) return true;
+    push_back_key(raw);
+    return false;
+}
+
+// The first line whose very first character is '*' followed by the label.
+Line* find_label(Buffer* bp, const char* label) {
+    std::size_t length = std::strlen(label);
+    for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
+        if (lp->used > 0 && lp->text()[0] == '*' && static_cast<std::size_t>(lp->used - 1) >= length &&
+            std::memcmp(lp->text() + 1, label, length) == 0)
+            return lp;
+    return nullptr;
+}
+
+// A failing line: every window of the current screen showing the buffer, and the
+// buffer's remembered point, go to the start of the line.
+void show_failing_line(Buffer* bp, Line* lp) {
+    for (Window* wp = window_list; wp; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->dot_line = lp;
+        wp->dot_offset = 0;
+        wp->flags |= WINDOW_HARD;
+    }
+    bp->dot_line = lp;
+    bp->dot_offset = 0;
+}
+
+bool condition_value(bool* truth) {
+    std::string value;
+    if (fetch_argument(value) != TRUE) return false;
+    *truth = truth_of(value);
+    return true;
+}
+
+}  // namespace
+
+void report_macro_error(const char* message, Buffer* bp, Line* lp) {
+    // Macro errors show one '%', as the formatter shows them everywhere else.
+    if (message[0] == '%' && message[1] == '%') ++message;
+    std::string text = "\n";
+    text += message;
+    text += " in < ";
+    text += bp->name;
+    text += "> at line ";
+    text += integer_to_text(line_number_of(bp, lp));
+    message_force(text.c_str());
+    editor.command.macro_error_pending = 1;
+}
+
+Buffer* find_procedure(const char* name) {
+    char buffer_name[NAME_SIZE] = "[";
+    copy_bounded(buffer_name + 1, name, NAME_SIZE - 3);
+    std::strcat(buffer_name, "]");
+    return find_buffer(buffer_name, FALSE, 0);
+}
+
+int run_buffer_repeatedly(Buffer* bp, int count) {
+    int status = TRUE;
+    while (count-- > 0 && status == TRUE) status = run_buffer(bp);
+    return status;
+}
+
+int run_command_line(const char* text) {
+    MacroState& m = ms();
+    if (m.if_skip_level) return TRUE;
+    const char* saved_line = m.current_command_line;
+    m.current_command_line = text;
+    int flag = 0;
+    int count = 1;
+    last_command_flags = this_command_flags;
+    this_command_flags = 0;
+
+    std::string name;
+    int status = fetch_argument(name);
+    if (status == TRUE && token_class(name) != TOKEN_LITERAL) {
+        flag = 1;
+        std::string repeat;
+        evaluate_token(name, repeat);
+        count = text_to_integer(repeat);
+        status = fetch_argument(name);
+    }
+    if (status != TRUE) {
+        m.current_command_line = saved_line;
+        return status;
+    }
+
+    CommandFunction function = command_by_name(name.c_str());
+    Buffer* procedure = function ? nullptr : find_procedure(name.c_str());
+    if (!function && !procedure) {
+        message_write("[No such function]");
+        m.current_command_line = saved_line;
+        return FALSE;
+    }
+    int saved_executing = executing_command_line;
+    executing_command_line = 1;
+    status = function ? function(flag, count) : run_buffer_repeatedly(procedure, count);
+    settings.status = status != FALSE;
+    executing_command_line = saved_executing;
+    m.current_command_line = saved_line;
+    return status;
+}
+
+int run_buffer(Buffer* bp) {
+    MacroState& m = ms();
+    if (m.run_depth >= RUN_DEPTH_LIMIT) {
+        report_macro_error("%%Procedures nested too deeply", bp, bp->header->next);
+        return FALSE;
+    }
+    BufferRun run(bp);
+    if (!run.pre_scan()) return FALSE;
+    this_command_flags = last_command_flags;
+    if (!run.push_locals()) {
+        report_macro_error("%%Out of memory allocating locals", bp, bp->header->next);
+        return FALSE;
+    }
+    int status = run.bind_parameters();
+    if (status != TRUE) return status;
+
+    std::string copy;
+    for (Line* lp = bp->header->next; lp != bp->header && !editor.command.exit_pending; lp = lp->next) {
+        const char* text = line_text(lp, copy);
+        if (!*text || *text == ';') continue;
+        if (abort_key_typed()) {
+            report_macro_error("[Macro aborted]", bp, lp);
+            return ABORT;
+        }
+
+        const char* argument = "";
+        Directive directive = NO_DIRECTIVE;
+        if (*text == '!') {
+            directive = find_directive(text + 1, &argument);
+            if (directive == NO_DIRECTIVE) {
+                report_macro_error("%%Unknown Directive", bp, lp);
+                return FALSE;
+            }
+            if (directive == ENDM) {
+                m.storing_procedure = 0;
+                m.storing_buffer = nullptr;
+                continue;
+            }
+        }
+        if (m.storing_procedure) {
+            if (append_line(m.storing_buffer, text) != TRUE) {
+                report_macro_error("Out of memory while storing macro", bp, lp);
+                return FALSE;
+            }
+            continue;
+        }
+        if (*text == '*') continue;
+        if (directive == NO_DIRECTIVE) {
+            status = run_command_line(text);
+            if (status != TRUE) {
+                show_failing_line(bp, lp);
+                report_macro_error("%%Macro Failed", bp, lp);
+                return status;
+            }
+            continue;
+        }
+
+        const char* saved_line = m.current_command_line;
+        m.current_command_line = argument;
+        bool skipping = m.if_skip_level > 0;
+        bool truth = false;
+        const char* error = nullptr;
+        bool end_run = false;
+        // Execution goes on after the !endwhile paired with this line.
+        auto leave_loop = [&]() -> const char* {
+            const WhileRecord* r = run.record_starting(lp);
+            if (!r) return "%%Internal While loop error";
+            lp = r->end;
+            return nullptr;
+        };
+        switch (directive) {
+        case IF:
+            if (skipping) ++m.if_skip_level;
+            else if (!condition_value(&truth)) end_run = true;
+            else if (!truth) m.if_skip_level = 1;
+            break;
+        case ELSE:
+            if (!skipping) m.if_skip_level = 1;
+            else if (m.if_skip_level == 1) m.if_skip_level = 0;
+            break;
+        case ENDIF:
+            if (skipping) --m.if_skip_level;
+            break;
+        case GOTO:
+            if (!skipping) {
+                char label[VALUE_SIZE];
+                next_token(label, sizeof label);
+                if (Line* target = find_label(bp, label)) lp = target;
+                else error = "%%No such label";
+            }
+            break;
+        case RETURN:
+            if (!skipping) {
+                std::string value;
+                if (fetch_argument(value) == TRUE) copy_bounded(settings.rval, value.c_str(), VALUE_LIMIT);
+                end_run = true;
+            }
+            break;
+        case WHILE:
+            if (!skipping && !condition_value(&truth)) end_run = true;
+            else if (skipping || !truth) error = leave_loop();
+            break;
+        case BREAK:
+            if (!skipping) error = leave_loop();
+            break;
+        case ENDWHILE:
+            if (skipping) {
+                --m.if_skip_level;
+            } else if (const WhileRecord* r = run.loop_ending(lp)) {
+                lp = r->start->prev;  // the loop's step lands on the !while again
+            } else {
+                error = "%%Internal While loop error";
+            }
+            break;
+        case FORCE:
+            if (!skipping) run_command_line(argument);
+            break;
+        default:
+            break;
+        }
+        m.current_command_line = saved_line;
+        if (error) {
+            report_macro_error(error, bp, lp);
+            return FALSE;
+        }
+        if (end_run) return TRUE;
+    }
+    return TRUE;
+}
+
+int run_file(const char* path) {
+    char name[NAME_SIZE];
+    make_buffer_name(name, path);
+    make_name_unique(name);
+    Buffer* bp = find_buffer(name, TRUE, 0);
+    if (!bp) return FALSE;
+    bp->modes = MODE_VIEW;
+    Buffer* saved = current_buffer;
+    current_buffer = bp;
+    int status = read_into_buffer(path, FALSE);
+    current_buffer = saved;
+    if (status != TRUE) return status;
+    status = run_buffer(bp);
+    if (status != TRUE) return status;
+    if (bp->window_count == 0) delete_buffer_record(bp);
+    return TRUE;
+}
