@@ -227,8 +227,8 @@ std::string compute(int row, const std::string* arg) {
 
 }  // namespace
 
+// Over three characters, as strncmp would: "ad" finds nothing, "or" finds or.
 int find_function(std::string_view name) {
-    if (name.size() < 3) return -1;
     name = name.substr(0, 3);
     int low = 0;
     int high = static_cast<int>(function_table.size()) - 1;
