@@ -50,39 +50,48 @@ std::vector<std::string> case_names() {
     return names;
 }
 
-class CommandFileCase : public EditorTest, public ::testing::WithParamInterface<std::string> {};
+class CommandFileCases : public EditorTest {
+protected:
+    void run_case(const std::string& name) {
+        SCOPED_TRACE("case " + name);
+        const fs::path dir = cases_dir / name;
+        std::string script, start, expected, expected_message;
+        ASSERT_TRUE(read_file(dir / "cmd", script)) << dir;
+        if (read_file(dir / "in", start)) set_text(without_final_newline(start));
+        bool updating = std::getenv("TARNEL_UPDATE_CASES") != nullptr;
+        bool expects_error = read_file(dir / "message", expected_message);
+        if (!updating) ASSERT_TRUE(read_file(dir / "out", expected)) << dir;
 
-TEST_P(CommandFileCase, ScriptGivesTheExpectedText) {
-    const fs::path dir = cases_dir / GetParam();
-    std::string script, start, expected, expected_message;
-    ASSERT_TRUE(read_file(dir / "cmd", script)) << dir;
-    if (read_file(dir / "in", start)) set_text(without_final_newline(start));
-    bool updating = std::getenv("TARNEL_UPDATE_CASES") != nullptr;
-    bool expects_error = read_file(dir / "message", expected_message);
-    if (!updating) ASSERT_TRUE(read_file(dir / "out", expected)) << dir;
+        Buffer* bp = find_buffer("script", TRUE, BUFFER_INVISIBLE);
+        std::istringstream lines(without_final_newline(script));
+        for (std::string line; std::getline(lines, line);) ASSERT_EQ(append_line(bp, line.c_str()), TRUE);
+        editor.display.typeahead_probe = [] { return 0; };
+        run_buffer(bp);
 
-    Buffer* bp = find_buffer("script", TRUE, BUFFER_INVISIBLE);
-    std::istringstream lines(without_final_newline(script));
-    for (std::string line; std::getline(lines, line);) ASSERT_EQ(append_line(bp, line.c_str()), TRUE);
-    editor.display.typeahead_probe = [] { return 0; };
-    run_buffer(bp);
-
-    std::string text = buffer_text(find_buffer("main", FALSE, 0)) + "\n";
-    std::string message = editor.command.macro_error_pending ? lastmesg().substr(1) + "\n" : "";
-    if (updating) {
-        write_file(dir / "out", text);
-        if (!message.empty()) write_file(dir / "message", message);
-        return;
+        std::string text = buffer_text(find_buffer("main", FALSE, 0)) + "\n";
+        std::string message = editor.command.macro_error_pending ? lastmesg().substr(1) + "\n" : "";
+        if (updating) {
+            write_file(dir / "out", text);
+            if (!message.empty()) write_file(dir / "message", message);
+            return;
+        }
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(message, expects_error ? expected_message : "") << "the macro error report";
     }
-    EXPECT_EQ(text, expected);
-    EXPECT_EQ(message, expects_error ? expected_message : "") << "the macro error report";
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommandFileCase, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+};
 
 }  // namespace
+
+// The folders are found at run time, so a new case needs no change here; each
+// runs on a freshly reset editor.
+TEST_F(CommandFileCases, EveryScriptGivesItsExpectedText) {
+    std::vector<std::string> names = case_names();
+    ASSERT_FALSE(names.empty());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            TearDown();
+            SetUp();
+        }
+        run_case(names[i]);
+    }
+}
