@@ -12,10 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor_fixture.hpp"
-#include "macro/command_lines.hpp"
-#include "text/buffer.hpp"
-#include "text/line.hpp"
+#include "macro_fixture.hpp"
 
 namespace {
 
@@ -50,7 +47,7 @@ std::vector<std::string> case_names() {
     return names;
 }
 
-class CommandFileCases : public EditorTest {
+class CommandFileCases : public MacroTest {
 protected:
     void run_case(const std::string& name) {
         SCOPED_TRACE("case " + name);
@@ -62,11 +59,7 @@ protected:
         bool expects_error = read_file(dir / "message", expected_message);
         if (!updating) ASSERT_TRUE(read_file(dir / "out", expected)) << dir;
 
-        Buffer* bp = find_buffer("script", TRUE, BUFFER_INVISIBLE);
-        std::istringstream lines(without_final_newline(script));
-        for (std::string line; std::getline(lines, line);) ASSERT_EQ(append_line(bp, line.c_str()), TRUE);
-        editor.display.typeahead_probe = [] { return 0; };
-        run_buffer(bp);
+        run_script(without_final_newline(script));
 
         std::string text = buffer_text(find_buffer("main", FALSE, 0)) + "\n";
         std::string message = editor.command.macro_error_pending ? lastmesg().substr(1) + "\n" : "";
