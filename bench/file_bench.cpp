@@ -19,8 +19,8 @@
 #include <random>
 #include <string>
 
+#include "base/editor_state.hpp"
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "fake_terminal.hpp"

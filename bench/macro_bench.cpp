@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/editor_state.hpp"
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
 #include "macro/command_lines.hpp"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "command/editor_state.hpp"
-#include "command/startup.hpp"
+#include "base/editor_state.hpp"
 #include "command/keys.hpp"
+#include "command/startup.hpp"
 #include "fake_terminal.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"

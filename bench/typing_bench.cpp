@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/startup.hpp"
 #include "editing/char_line.hpp"
 #include "editing/motion.hpp"

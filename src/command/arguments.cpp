@@ -3,9 +3,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "command/editor_state.hpp"
-#include "command/loop.hpp"
-#include "command/message_line.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "editing/motion.hpp"

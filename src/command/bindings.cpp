@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/command_table.hpp"
 #include "command/default_bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
-#include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "text/buffer.hpp"
 
 namespace {

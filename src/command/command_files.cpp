@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "command/loop.hpp"
+#include "base/text_copy.hpp"
 #include "files/file_io.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 // The edit loop: one command key at a time, with the display kept up to date.
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/tty.hpp"

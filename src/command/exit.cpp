@@ -1,6 +1,6 @@
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 
 namespace {

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "editing/motion.hpp"

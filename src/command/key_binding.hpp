@@ -1,7 +1,7 @@
 // Key bindings and command-table entries.
 #pragma once
-#include "command/status.hpp"
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
+#include "base/status.hpp"
 
 struct Buffer;
 

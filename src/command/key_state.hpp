@@ -1,6 +1,6 @@
 // Mutable state of key input.
 #pragma once
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
 
 struct KeyState {
     // One key handed back by the pop-up listing, so that the key that ended it is not lost.

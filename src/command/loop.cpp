@@ -1,14 +1,13 @@
 #include "command/loop.hpp"
 
-#include <cstring>
-
 #include <climits>
+#include <new>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
 #include "editing/char_line.hpp"
 #include "editing/column.hpp"
 #include "macro/command_lines.hpp"
@@ -19,6 +18,19 @@
 namespace {
 
 CommandState& cs() { return editor.command; }
+
+// A command that still finds the heap exhausted after the new handler gave up the
+// undo history ends here instead of ending the editor. Commands change text only
+// through primitives that complete or refuse, so the buffers stay whole.
+template <typename Command>
+int run_guarded(Command command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        message_force("%%Out of memory");
+        return FALSE;
+    }
+}
 
 bool is_digit(KeyCode c) { return c >= '0' && c <= '9'; }
 
@@ -135,6 +147,17 @@ void automatic_save() {
     settings.acount = settings.asave;
 }
 
+// An unbound printable key typed count (positive) times.
+int self_insert(KeyCode key, int count) {
+    int status = TRUE;
+    if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
+    if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
+
+    if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
+    if (current_buffer->modes & MODE_ASAVE) automatic_save();
+    return status;
+}
+
 }  // namespace
 
 CommandKey gather_argument(KeyCode key) {
@@ -179,13 +202,7 @@ int execute_key(KeyCode key, int flag, int count) {
     }
 
     this_command_flags = 0;
-    int status = TRUE;
-    if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
-    if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
-
-    if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
-    if (current_buffer->modes & MODE_ASAVE) automatic_save();
-
+    int status = run_guarded([&] { return self_insert(key, count); });
     last_command_flags = this_command_flags;
     return status;
 }
@@ -194,7 +211,7 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
     switch (binding.kind) {
     case BINDING_COMMAND:
         record_undo(UNDO_CMND, 0, 0);
-        return binding.function(flag, count);
+        return run_guarded([&] { return binding.function(flag, count); });
     case BINDING_PROCEDURE:
         record_undo(UNDO_CMND, 0, 0);
         return run_buffer_repeatedly(binding.procedure, count);
@@ -204,7 +221,7 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
 }
 
 void run_hook(const KeyBinding& hook) {
-    if (hook.kind == BINDING_COMMAND) hook.function(FALSE, 1);
+    if (hook.kind == BINDING_COMMAND) run_guarded([&] { return hook.function(FALSE, 1); });
     else if (hook.kind == BINDING_PROCEDURE) run_buffer(hook.procedure);
 }
 
@@ -233,19 +250,6 @@ void redraw_mode_lines() {
 
 void redraw_all_windows() {
     for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
-}
-
-void copy_bounded(char* destination, const char* source, int n) {
-    int i = 0;
-    for (; i < n && source[i]; ++i) destination[i] = source[i];
-    destination[i] = '\0';
-}
-
-char* duplicate_text(const char* text) {
-    size_t size = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(allocate(size));
-    if (copy) std::memcpy(copy, text, size);
-    return copy;
 }
 
 void bind_hook(KeyBinding& hook, CommandFunction function) {

@@ -27,10 +27,6 @@ int refuse_in_view_mode();
 int refuse_restricted();
 void redraw_mode_lines();
 void redraw_all_windows();
-// Copies at most n characters and always terminates: destination holds n + 1 bytes.
-void copy_bounded(char* destination, const char* source, int n);
-// A copy from the recovering allocator (free with std::free), or null.
-char* duplicate_text(const char* text);
 // Binds a hook to a command function.
 void bind_hook(KeyBinding& hook, CommandFunction function);
 

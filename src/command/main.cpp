@@ -1,17 +1,19 @@
 // The program entry: start-up, the edit loop and the exit sequence.
 #include <cstdlib>
 
+#include "base/editor_state.hpp"
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
+#include "text/allocator.hpp"
 
 
 int main(int argc, char** argv) {
     install_signal_handlers();
+    install_recovering_new_handler();
 
     TermcapTerminal terminal;
     term = &terminal;

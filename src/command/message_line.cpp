@@ -1,8 +1,8 @@
-#include "command/message_line.hpp"
+#include "base/message_line.hpp"
 
 #include <cstdarg>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 namespace {
 

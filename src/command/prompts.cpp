@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 

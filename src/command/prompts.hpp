@@ -1,8 +1,8 @@
 // Prompts on the message line: yes/no questions, free text, names with completion,
 // the search-pattern prompt.
 #pragma once
-#include "command/status.hpp"
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
+#include "base/status.hpp"
 
 struct Buffer;
 

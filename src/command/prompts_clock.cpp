@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/tty.hpp"
 
 const char* clock_hours_minutes() {

@@ -1,7 +1,7 @@
 // The completion list: kept apart from the prompts because it needs the display.
 #include "command/prompts.hpp"
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/loop.hpp"
 #include "display/listing.hpp"
 #include "display/redisplay.hpp"

@@ -1,6 +1,6 @@
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "files/file_commands.hpp"
 
 int quick_exit(int flag, int count) {

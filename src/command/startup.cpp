@@ -1,9 +1,9 @@
 #include "command/startup.hpp"
 
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
 #include "command/loop.hpp"
-#include "editing/char_class.hpp"
 #include "search/pattern.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"

@@ -39,3 +39,6 @@ struct DisplayState {
     // Test hook: when set, asked instead of the tty whether keys are waiting.
     int (*typeahead_probe)() = nullptr;
 };
+
+// Frees both screen images.
+void release_screen_images();

@@ -1,6 +1,6 @@
 #include "display/input_check.hpp"
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/tty.hpp"
 
 // The only place the display asks about type-ahead; tests answer through the probe.

@@ -1,9 +1,9 @@
 #include "display/listing.hpp"
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
 #include "text/line.hpp"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/loop.hpp"
+#include "base/editor_state.hpp"
+#include "base/text_copy.hpp"
 #include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "display/input_check.hpp"
 #include "display/mode_line.hpp"
 #include "display/virtual_screen.hpp"

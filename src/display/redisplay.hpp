@@ -9,8 +9,6 @@ struct Window;
 void init_virtual_screen();
 // Erases the message line, leaves the cursor at its start and closes the terminal.
 void close_virtual_screen();
-// Frees both images.
-void release_screen_images();
 // Rebuilds both images for a terminal of that many lines and columns.
 void resize_virtual_screen(int rows, int columns);
 

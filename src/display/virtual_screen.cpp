@@ -1,6 +1,6 @@
 #include "display/virtual_screen.hpp"
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 namespace {
 DisplayState& ds() { return editor.display; }

@@ -1,5 +1,5 @@
 // Shows the partner of a fence just typed, by holding the cursor on it for a while.
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "display/redisplay.hpp"
 #include "editing/char_line.hpp"
 

@@ -1,5 +1,5 @@
 // The C-mode routines that the self-insert path calls.
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "editing/char_line.hpp"
 #include "editing/column.hpp"
 #include "text/line.hpp"

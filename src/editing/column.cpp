@@ -1,6 +1,6 @@
 #include "editing/column.hpp"
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 int column_after(int column, int c) {
     c &= 0xFF;

@@ -1,6 +1,6 @@
 // Mutable state of the editing commands and character classes.
 #pragma once
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
 
 struct EditingState {
     CharClassState char_class;

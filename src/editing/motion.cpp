@@ -1,7 +1,7 @@
 #include "editing/motion.hpp"
 
-#include "command/editor_state.hpp"
-#include "command/message_line.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "editing/column.hpp"
 #include "text/line_number.hpp"
 

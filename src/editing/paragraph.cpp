@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
 #include "editing/motion.hpp"
+#include "editing/word.hpp"
 
 namespace {
 

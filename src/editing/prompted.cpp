@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
-#include "editing/char_class.hpp"
 #include "editing/motion.hpp"
 #include "text/line.hpp"
 

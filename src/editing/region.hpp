@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "command/status.hpp"
+#include "base/status.hpp"
 #include "text/records.hpp"
 
 struct Region {

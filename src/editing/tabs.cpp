@@ -1,6 +1,6 @@
 #include "editing/tabs.hpp"
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/loop.hpp"
 #include "editing/motion.hpp"
 #include "editing/region.hpp"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
-#include "editing/char_class.hpp"
 #include "editing/char_line.hpp"
 #include "editing/motion.hpp"
 #include "editing/paragraph.hpp"
@@ -74,6 +74,12 @@ int change_words(int count, F change) {
 }
 
 }  // namespace
+
+int word_char_at_dot() {
+    const Window* wp = current_window;
+    if (wp->dot_offset == wp->dot_line->used) return 0;
+    return is_word_char(static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]));
+}
 
 int wrap_word(int, int) {
     Window* wp = current_window;

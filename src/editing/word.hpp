@@ -2,6 +2,9 @@
 #pragma once
 #include <cstddef>
 
+// Whether the character at dot is a word character (0 at the end of a line).
+int word_char_at_dot();
+
 int wrap_word(int flag, int count);
 int next_word(int flag, int count);
 int previous_word(int flag, int count);

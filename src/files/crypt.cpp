@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/loop.hpp"
-#include "command/message_line.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/prompts.hpp"
 
 namespace {

@@ -2,15 +2,16 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/listing.hpp"
 #include "files/file_commands.hpp"
 #include "terminal/directory.hpp"
-#include "text/line.hpp"
 #include "text/buffer.hpp"
+#include "text/line.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "command/editor_state.hpp"
-#include "command/message_line.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "files/crypt.hpp"
 #include "text/allocator.hpp"
 

@@ -32,5 +32,3 @@ int file_write_bytes(const char* bytes, size_t length);
 int file_read_line(int* length);
 // 1 when the file can be opened for reading.
 int file_exists(const char* path);
-// Frees the layer's heap blocks (the editor state is being reset).
-void file_release_buffers();

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/loop.hpp"
+#include "base/editor_state.hpp"
+#include "base/text_copy.hpp"
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
 #include "text/buffer.hpp"

@@ -31,3 +31,6 @@ struct FileState {
     long failing_write_after = -1;
     int failing_temporary_creates = 0;
 };
+
+// Closes the open file and frees the block and line buffers.
+void file_release_buffers();

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/input_check.hpp"
 #include "files/file_commands.hpp"

@@ -1,6 +1,6 @@
 #include "macro/environment.hpp"
 
-#include "command/status.hpp"
+#include "base/status.hpp"
 
 int find_environment_variable(std::string_view name) {
     name = name.substr(0, 16);

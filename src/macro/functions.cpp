@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_files.hpp"
-#include "command/editor_state.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
-#include "editing/char_class.hpp"
 #include "editing/column.hpp"
 #include "files/file_io.hpp"
 #include "macro/command_lines.hpp"

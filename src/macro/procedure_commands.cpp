@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/command_files.hpp"
-#include "command/editor_state.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "macro/command_lines.hpp"
 #include "macro/tokens.hpp"

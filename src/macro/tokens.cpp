@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "macro/environment.hpp"
 #include "macro/functions.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
 
 // A value with its terminating NUL.
 constexpr int VALUE_SIZE = 128;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/loop.hpp"
 #include "macro/environment.hpp"
 #include "macro/tokens.hpp"

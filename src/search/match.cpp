@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/message_line.hpp"
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "editing/region.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"

@@ -50,7 +50,3 @@ int record_match(const Position& met, const Position& far, int direction, long l
 int mceq(int c, const PatternElement& element);
 // Matches the elements at pos; on success moves pos to the match's far end.
 int match_here(PatternElement* elements, int direction, Position& pos);
-
-// Releases everything the search state owns (patterns, match and group texts,
-// the compiled replacement).
-void free_search_state();

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "command/editor_state.hpp"
-#include "command/loop.hpp"
-#include "command/message_line.hpp"
-#include "editing/char_class.hpp"
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "text/allocator.hpp"
 
 namespace {

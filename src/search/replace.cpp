@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/redisplay.hpp"
-#include "text/allocator.hpp"
 #include "search/match.hpp"
 #include "search/search_commands.hpp"
+#include "text/allocator.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 #include "text/undo.hpp"

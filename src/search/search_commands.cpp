@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/message_line.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"

@@ -76,3 +76,7 @@ struct SearchState {
     long undo_length = 0;
     long last_inserted_length = 0;
 };
+
+// Releases everything the search state owns (patterns, match and group texts,
+// the compiled replacement).
+void free_search_state();

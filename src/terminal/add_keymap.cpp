@@ -1,9 +1,9 @@
 // add-keymap: a key sequence typed at the keyboard, mapped to a named key.
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/status.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
-#include "command/status.hpp"
 #include "terminal/key_sequences.hpp"
 
 namespace {

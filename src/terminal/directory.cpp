@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 namespace {
 DirectoryState& ds() { return editor.terminal.directory; }

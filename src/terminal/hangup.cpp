@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/tty.hpp"
 
 namespace {

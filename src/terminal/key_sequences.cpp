@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "command/editor_state.hpp"
-#include "command/message_line.hpp"
-#include "command/status.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/status.hpp"
 #include "terminal/tty.hpp"
 
 namespace {

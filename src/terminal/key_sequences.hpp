@@ -1,7 +1,7 @@
 // Function-key sequences: a tree of known byte sequences, each ending in one key
 // code, and the reader that turns input bytes into key codes.
 #pragma once
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
 
 // Stores a sequence for a key. Texts shorter than two characters are ignored
 // (FALSE, no message); a sequence already stored keeps its first key (TRUE).

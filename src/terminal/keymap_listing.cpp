@@ -1,10 +1,10 @@
 // list-keymappings: the stored key sequences as a listing.
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/status.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
-#include "command/status.hpp"
 #include "display/listing.hpp"
 #include "terminal/key_sequences.hpp"
 #include "text/buffer.hpp"

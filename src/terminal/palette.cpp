@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/keys.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/termcap_terminal.hpp"

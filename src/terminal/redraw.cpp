@@ -1,6 +1,6 @@
 // The two redraw commands.
-#include "command/editor_state.hpp"
-#include "command/status.hpp"
+#include "base/editor_state.hpp"
+#include "base/status.hpp"
 #include "terminal/tty.hpp"
 
 int redraw_display(int flag, int count) {

@@ -2,8 +2,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "command/editor_state.hpp"
-#include "command/status.hpp"
+#include "base/editor_state.hpp"
+#include "base/status.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/tty.hpp"
 

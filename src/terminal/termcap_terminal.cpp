@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/tty.hpp"
 

@@ -1,6 +1,6 @@
 // The dispatch record through which all screen output and key input pass.
 #pragma once
-#include "terminal/key_code.hpp"
+#include "base/key_code.hpp"
 
 class Terminal {
 public:

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "command/status.hpp"
+#include "base/status.hpp"
 #include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <csignal>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 // Set by the window-size signal; the edit loop calls apply_window_size when it is set.
 inline volatile std::sig_atomic_t& window_size_changed = editor.terminal.window_size_changed;

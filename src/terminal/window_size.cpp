@@ -1,9 +1,9 @@
 // Applying a change of the terminal window's size.
 #include <sys/ioctl.h>
 
+#include "base/editor_state.hpp"
+#include "base/status.hpp"
 #include "command/command_table.hpp"
-#include "command/editor_state.hpp"
-#include "command/status.hpp"
 #include "display/redisplay.hpp"
 #include "terminal/tty.hpp"
 

@@ -1,20 +1,23 @@
 #include "text/allocator.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "text/undo.hpp"
 
 namespace {
 
-bool heap_request_fails() {
-    if (editor.text.failing_heap_requests > 0) {
-        --editor.text.failing_heap_requests;
+bool request_fails(int& failing_requests) {
+    if (failing_requests > 0) {
+        --failing_requests;
         return true;
     }
     return false;
 }
+
+bool heap_request_fails() { return request_fails(editor.text.failing_heap_requests); }
 
 void recovering_new_handler() {
     if (!reclaim_undo_memory()) throw std::bad_alloc();
@@ -71,3 +74,26 @@ void* reallocate(void* block, size_t size) {
 }
 
 void install_recovering_new_handler() { std::set_new_handler(recovering_new_handler); }
+
+char* duplicate_text(const char* text) {
+    size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(allocate(size));
+    if (copy) std::memcpy(copy, text, size);
+    return copy;
+}
+
+// The standard containers allocate through these. They are replaced only so that a
+// test can make a request fail; otherwise they behave as the library's own: retry
+// through the new handler, and throw std::bad_alloc once it has none to give.
+void* operator new(size_t size) {
+    for (;;) {
+        if (!request_fails(editor.text.failing_new_requests))
+            if (void* p = std::malloc(size ? size : 1)) return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }

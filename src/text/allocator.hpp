@@ -16,6 +16,8 @@ void* allocate_aligned(size_t alignment, size_t size);
 Buffer* least_recent_buffer();
 // Gives up one undo record of the least recently used buffer; false when none is left.
 bool reclaim_undo_memory();
+// A copy of text (free with std::free), or null.
+char* duplicate_text(const char* text);
 // Makes operator new reclaim undo history before it throws std::bad_alloc.
 void install_recovering_new_handler();
 

@@ -6,14 +6,16 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
-#include "command/editor_state.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/listing.hpp"
 #include "files/file_commands.hpp"
 #include "text/allocator.hpp"
+#include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
 
@@ -123,6 +125,16 @@ void free_parameter_names(Buffer* bp) {
         p = next;
     }
     bp->parameter_names = nullptr;
+}
+
+void release_text_state() {
+    for (Buffer* bp = buffer_list; bp;) {
+        Buffer* next = bp->next;
+        free_buffer_storage(bp);
+        bp = next;
+    }
+    free_kill_ring();
+    release_line_slabs();
 }
 
 void release_narrowed_lines(Buffer* bp) {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 

@@ -20,7 +20,7 @@ int yank_pop(int flag, int count);
 int cycle_ring(int flag, int count);
 int delete_kill_ring(int flag, int count);
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 
 template <typename F>
 void for_each_killed_char(F f) {

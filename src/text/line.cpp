@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "editing/motion.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"
@@ -118,12 +118,19 @@ Line* allocate_packed_line(int size) {
         auto* block = static_cast<char*>(allocate_aligned(SLAB_SIZE, SLAB_SIZE));
         if (!block) return allocate_line(size);  // reports the exhaustion
         ::madvise(block, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refusal changes nothing
+        // The set grows first: were the old block freed before a failed insertion,
+        // current_slab would be left pointing at it.
+        try {
+            t.line_slabs.insert(reinterpret_cast<uintptr_t>(block));
+        } catch (const std::bad_alloc&) {
+            std::free(block);
+            return allocate_line(size);
+        }
         uintptr_t old = reinterpret_cast<uintptr_t>(t.current_slab);
         if (old && slab_live_lines(old) == 0) {
             t.line_slabs.erase(old);
             std::free(t.current_slab);
         }
-        t.line_slabs.insert(reinterpret_cast<uintptr_t>(block));
         t.current_slab = block;
         t.current_slab_used = SLAB_HEADER;
         slab_live_lines(reinterpret_cast<uintptr_t>(block)) = 0;

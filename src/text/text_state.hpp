@@ -12,10 +12,7 @@ constexpr int KILL_CHUNK_SIZE = 250;
 
 struct TextState {
     Buffer* current_buffer = nullptr;
-    Window* current_window = nullptr;
-    Screen* current_screen = nullptr;  // head of the screen list
     Buffer* buffer_list = nullptr;
-    Window* window_list = nullptr;
     int buffer_use_counter = 0;
     int goal_column = 0;
     int undo_suspended = 0;
@@ -32,11 +29,16 @@ struct TextState {
                                       250, 250, 250, 250, 250, 250, 250, 250};
     int last_yank_length = 0;
 
-    // Test hook: the next N requests to the heap fail, as when memory is exhausted.
+    // Test hooks: the next N requests to the heap fail, as when memory is exhausted,
+    // through the recovering allocator and through operator new respectively.
     int failing_heap_requests = 0;
+    int failing_new_requests = 0;
 
     // Blocks that packed lines are carved from, and the one being filled.
     std::unordered_set<uintptr_t> line_slabs;
     char* current_slab = nullptr;
     size_t current_slab_used = 0;
 };
+
+// Frees every buffer, the kill ring and the line slabs.
+void release_text_state();

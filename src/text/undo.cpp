@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 

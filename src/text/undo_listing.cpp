@@ -1,5 +1,5 @@
 // list-undos: the current buffer's undo records in the "[Undos]" listing.
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "display/listing.hpp"
 #include "text/buffer.hpp"
 #include "text/undo.hpp"

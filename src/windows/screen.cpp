@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "command/prompts.hpp"
 #include "display/listing.hpp"
 #include "display/mode_line.hpp"
@@ -93,6 +93,14 @@ void free_screen(Screen* sp) {
     }
     std::free(sp->name);
     std::free(sp);
+}
+
+void release_window_state() {
+    for (Screen* sp = current_screen; sp;) {
+        Screen* next = sp->next;
+        free_screen(sp);
+        sp = next;
+    }
 }
 
 Screen* find_screen(const char* name) {

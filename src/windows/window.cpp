@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/message_line.hpp"
 #include "editing/motion.hpp"
 #include "text/allocator.hpp"
 

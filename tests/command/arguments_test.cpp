@@ -6,9 +6,9 @@
 #include "../files/temp_dir.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "editor_fixture.hpp"
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
-#include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 
 namespace {

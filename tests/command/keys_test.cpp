@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/message_line.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
 #include "editor_fixture.hpp"
 
 namespace {

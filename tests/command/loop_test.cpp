@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "text/allocator.hpp"
+#include "text/buffer.hpp"
+#include "text/text_check.hpp"
 #include "text/undo.hpp"
 
 namespace {
@@ -28,17 +34,9 @@ class Loop : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        init_virtual_screen();
+        editor.display.typeahead_probe = [] { return 0; };
         calls.clear();
-    }
-
-    // The loop's key handling without the display: read, gather the argument, execute.
-    int last_status = TRUE;
-    void run_keys(const std::vector<KeyCode>& keys) {
-        terminal.push_keys(keys);
-        while (terminal.keys_left()) {
-            CommandKey k = gather_argument(read_key());
-            last_status = execute_key(k.key, k.flag, k.count);
-        }
     }
 };
 
@@ -49,26 +47,27 @@ TEST_F(Loop, NumericArguments) {
         const char* name;
         std::vector<KeyCode> keys;
         std::string text;
-        int status;
     } cases[] = {
-        {"M-5 x", {ESC, '5', 'x'}, "xxxxx", TRUE},
-        {"M-1 2 x", {ESC, '1', '2', 'x'}, "xxxxxxxxxxxx", TRUE},
-        {"M-- x", {ESC, '-', 'x'}, "", TRUE},
-        {"M-2 - x", {ESC, '2', '-'}, "--", TRUE},
-        {"^U x", {U, 'x'}, "xxxx", TRUE},
-        {"^U ^U x", {U, U, 'x'}, std::string(16, 'x'), TRUE},
-        {"^U 3 ^U x", {U, '3', U, 'x'}, std::string(12, 'x'), TRUE},
-        {"^U - x", {U, '-', 'x'}, "", FALSE},
-        {"^U 5 -", {U, '5', '-'}, "-----", TRUE},
-        {"^U 0 x", {U, '0', 'x'}, "", TRUE},
-        {"M-3 ^U x", {ESC, '3', U, 'x'}, "xxxx", TRUE},
+        {"M-5 x", {ESC, '5', 'x'}, "xxxxx"},
+        {"M-1 2 x", {ESC, '1', '2', 'x'}, "xxxxxxxxxxxx"},
+        {"M-- x", {ESC, '-', 'x'}, ""},
+        {"M-2 - x", {ESC, '2', '-'}, "--"},
+        {"^U x", {U, 'x'}, "xxxx"},
+        {"^U ^U x", {U, U, 'x'}, std::string(16, 'x')},
+        {"^U 3 ^U x", {U, '3', U, 'x'}, std::string(12, 'x')},
+        {"^U - x", {U, '-', 'x'}, ""},
+        {"^U 5 -", {U, '5', '-'}, "-----"},
+        {"^U 0 x", {U, '0', 'x'}, ""},
+        {"M-3 ^U x", {ESC, '3', U, 'x'}, "xxxx"},
     };
     for (auto& c : cases) {
         set_text("");
-        run_keys(c.keys);
+        play_keys(terminal, c.keys);
         EXPECT_EQ(buffer_text(), c.text) << c.name;
-        EXPECT_EQ(last_status, c.status) << c.name;
     }
+    // A negative count typed fails (^U - x); zero inserts nothing and succeeds.
+    EXPECT_EQ(execute_key('x', 1, -1), FALSE);
+    EXPECT_EQ(execute_key('x', 1, 0), TRUE);
 }
 
 TEST_F(Loop, ArgumentReaderReportsFlagAndCount) {
@@ -118,9 +117,9 @@ TEST_F(Loop, UniversalArgumentStaysInRangeWhenRepeated) {
 TEST_F(Loop, PrefixKeysFoldAndCarryTheArgument) {
     bind_key(0x246, BINDING_COMMAND, recorder, nullptr);  // M-F
     bind_key(0x358, BINDING_COMMAND, recorder, nullptr);  // M-^X
-    run_keys({0x1B, 'f'});
-    run_keys({0x1B, 0x18});
-    run_keys({0x15, 0x1B, 'f'});
+    play_keys(terminal, {0x1B, 'f'});
+    play_keys(terminal, {0x1B, 0x18});
+    play_keys(terminal, {0x15, 0x1B, 'f'});
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].flag, 0);
     EXPECT_EQ(calls[0].count, 1);
@@ -300,6 +299,68 @@ TEST_F(Loop, ExitRequestsAndSmallCommands) {
     EXPECT_EQ(meta_prefix(1, 8), TRUE);
     EXPECT_EQ(editor.command.pending_prefix, KEY_META | KEY_CTLX);
     EXPECT_EQ(editor.command.pending_count, 8);
+}
+
+// The heap refusing operator new, as when memory is exhausted: the recovering
+// handler gives up undo history first, and a command it cannot save fails alone.
+class OutOfMemory : public EditorTest {
+protected:
+    static constexpr KeyCode LIST_BUFFERS = KEY_CTLX | KEY_CTRL | 'B';  // builds its lines in std::string
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        install_recovering_new_handler();
+        set_text("alpha\nbeta");
+        current_buffer->last_use = 1;  // as once it has been switched to: its undo history may go
+        // Undo records to give up: typing, a command boundary, typing.
+        for (KeyCode c : {KeyCode('x'), KeyCode(KEY_CTRL | 'F'), KeyCode('y')}) execute_key(c, 0, 1);
+        ASSERT_GT(current_buffer->undo_count, 1);
+    }
+    void TearDown() override {
+        editor.text.failing_new_requests = 0;
+        std::set_new_handler(nullptr);
+        EditorTest::TearDown();
+    }
+
+    // Runs a key with the next n requests to operator new refused.
+    static int execute_key_failing(KeyCode key, int n) {
+        editor.text.failing_new_requests = n;
+        int status = execute_key(key, 0, 1);
+        editor.text.failing_new_requests = 0;
+        return status;
+    }
+    static std::map<std::string, std::string> user_buffers() {
+        std::map<std::string, std::string> texts;
+        for (Buffer* bp = buffer_list; bp; bp = bp->next)
+            if (!(bp->flags & BUFFER_INVISIBLE)) texts[bp->name] = buffer_text(bp);
+        return texts;
+    }
+};
+
+TEST_F(OutOfMemory, ACommandTheHandlerCannotSaveFailsWithTheBuffersWhole) {
+    find_buffer("other", TRUE, 0);
+    const auto before = user_buffers();
+    const auto dot_before = dot();
+    EXPECT_EQ(execute_key_failing(LIST_BUFFERS, 1 << 30), FALSE);
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    // The handler gave up every undo record before it let the allocation fail.
+    EXPECT_EQ(current_buffer->undo_list, nullptr);
+    EXPECT_EQ(current_buffer->undo_count, 0);
+    EXPECT_EQ(user_buffers(), before);
+    EXPECT_EQ(dot(), dot_before);
+    EXPECT_EQ(check_text_store(), std::nullopt);
+    // The editor goes on: the next key works.
+    EXPECT_EQ(execute_key('!', 0, 1), TRUE);
+    EXPECT_EQ(buffer_text(), "xay!lpha\nbeta");
+}
+
+TEST_F(OutOfMemory, ARefusalThatOneUndoRecordMakesGoodCostsOnlyThatRecord) {
+    const int records = current_buffer->undo_count;
+    terminal.push_text(" ");  // the pop-up waits for a key
+    EXPECT_EQ(execute_key_failing(LIST_BUFFERS, 1), TRUE);
+    // The command's CMND boundary came and the oldest record went.
+    EXPECT_EQ(current_buffer->undo_count, records + 1 - 1);
+    EXPECT_NE(find_buffer("[Buffers]", FALSE, 0), nullptr);
 }
 
 TEST(TextUtilities, CopyBoundedAndDuplicate) {

@@ -1,4 +1,4 @@
-#include "command/message_line.hpp"
+#include "base/message_line.hpp"
 
 #include <climits>
 #include <functional>

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "base/message_line.hpp"
 #include "command/command_table.hpp"
-#include "command/message_line.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../files/temp_dir.hpp"
+#include "base/text_copy.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "command/bindings.hpp"
 #include "command/loop.hpp"
 #include "command/startup.hpp"

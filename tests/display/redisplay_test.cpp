@@ -1,6 +1,6 @@
 #include <string>
 
-#include "command/message_line.hpp"
+#include "base/message_line.hpp"
 #include "display/virtual_screen.hpp"
 #include "display_fixture.hpp"
 #include "text/line.hpp"

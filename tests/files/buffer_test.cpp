@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_copy.hpp"
 #include "command/loop.hpp"
 #include "editing/region.hpp"
 #include "editor_fixture.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "command/loop.hpp"
+#include "base/text_copy.hpp"
 #include "editor_fixture.hpp"
 #include "temp_dir.hpp"
 

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "../files/temp_dir.hpp"
+#include "base/message_line.hpp"
+#include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/keys.hpp"
-#include "command/message_line.hpp"
 #include "command/loop.hpp"
 #include "macro/command_lines.hpp"
 #include "macro/tokens.hpp"

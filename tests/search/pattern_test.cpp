@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "command/loop.hpp"
 #include "editor_fixture.hpp"
+#include "text/allocator.hpp"
 
 namespace {
 

@@ -4,11 +4,21 @@
 #include <cstring>
 
 #include "command/bindings.hpp"
+#include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
 #include "windows/screen.hpp"
+
+std::optional<int> play_keys(FakeTerminal& terminal, const std::vector<KeyCode>& keys) {
+    terminal.push_keys(keys);
+    try {
+        return edit_loop();
+    } catch (const FakeTerminal::KeysExhausted&) {
+        return std::nullopt;
+    }
+}
 
 void EditorTest::SetUp() {
     reset_editor(terminal);
@@ -19,6 +29,15 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() { free_editor_state(); }
 
 void EditorTest::set_text(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n') lines.emplace_back();
+        else lines.back() += c;
+    }
+    set_lines(lines);
+}
+
+void EditorTest::set_lines(const std::vector<std::string>& lines) {
     Buffer* bp = current_buffer;
     Line* header = bp->header;
     for (Line* lp = header->next; lp != header;) {
@@ -27,15 +46,10 @@ void EditorTest::set_text(const std::string& text) {
         release_line(lp);
         lp = next;
     }
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find('\n', start);
-        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        Line* lp = allocate_line(static_cast<int>(piece.size()));
-        std::memcpy(lp->text(), piece.data(), piece.size());
+    for (const std::string& text : lines) {
+        Line* lp = allocate_line(static_cast<int>(text.size()));
+        std::memcpy(lp->text(), text.data(), text.size());
         link_line_before(bp, header, lp);
-        if (end == std::string::npos) break;
-        start = end + 1;
     }
     for (Window* wp = window_list; wp; wp = wp->next)
         if (wp->buffer == bp) {

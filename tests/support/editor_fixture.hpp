@@ -2,10 +2,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "fake_terminal.hpp"
+
+// Plays keys into the edit loop on the terminal until they are used up: the loop
+// redisplays before each key, so the virtual screen must be open. The exit status
+// when a key ended the loop first.
+std::optional<int> play_keys(FakeTerminal& terminal, const std::vector<KeyCode>& keys);
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -17,6 +24,8 @@ protected:
     // Replaces the current buffer's text (lines separated by '\n') without undo
     // records, and puts the dot at the start.
     void set_text(const std::string& text);
+    // The same with the lines given one by one; none leaves the buffer empty.
+    void set_lines(const std::vector<std::string>& lines);
     // The current buffer's text, lines joined by '\n'.
     static std::string buffer_text(const Buffer* bp = nullptr);
     // The dot as (line number, offset).

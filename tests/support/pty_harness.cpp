@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,11 @@ bool Session::start() {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCHLD})
             signal(sig, SIG_DFL);
+        if (options_.address_space_limit > 0) {
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options_.address_space_limit);
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (chdir(cwd.c_str()) != 0) {
             std::fprintf(stderr, "cannot enter %s: %s\r\n", cwd.c_str(), std::strerror(errno));
             _exit(126);

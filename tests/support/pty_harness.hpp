@@ -30,6 +30,7 @@ struct Options {
     std::map<std::string, std::string> env;        // added to (or replacing) the defaults
     std::vector<std::string> unset;                // default variables to leave out
     int start_limit_ms = 10000;                    // limit of the wait in start()
+    long address_space_limit = 0;                  // bytes of RLIMIT_AS for the child; 0: none
 };
 
 // How the child ended, once it has.

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "command/status.hpp"
+#include "base/status.hpp"
 #include "editor_fixture.hpp"
 #include "scripted_bytes.hpp"
 #include "terminal/key_sequences.hpp"

@@ -1,7 +1,7 @@
 // list-keymappings: the stored sequences, depth first, key names at offset 20.
 #include <string>
 
-#include "command/status.hpp"
+#include "base/status.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/key_sequences.hpp"
 #include "text/buffer.hpp"

@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "terminal/key_sequences.hpp"
 
 inline constexpr int PAUSE = -1;  // the timed read gives up here

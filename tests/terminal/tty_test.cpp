@@ -12,7 +12,7 @@
 #include <thread>
 #include <cstring>
 
-#include "command/status.hpp"
+#include "base/status.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/key_sequences.hpp"
 

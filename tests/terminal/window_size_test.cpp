@@ -4,8 +4,8 @@
 
 #include <csignal>
 
+#include "base/status.hpp"
 #include "command/command_table.hpp"
-#include "command/status.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/tty.hpp"

@@ -363,4 +363,20 @@ TEST_F(PackedLineTest, PackedLinesEditLikeAnyOtherAndGiveTheirBlocksBack) {
     EXPECT_LE(editor.text.line_slabs.size(), 1u);
 }
 
+TEST_F(PackedLineTest, ABlockThatCannotBeRecordedFallsBackToAHeapLine) {
+    Line* first = allocate_packed_line(4);  // opens a block
+    char* slab = editor.text.current_slab;
+    editor.text.current_slab_used = size_t{1} << 21;  // the block is full: the next line needs another
+    editor.text.failing_new_requests = 1;             // and the set of blocks cannot grow to hold it
+    Line* lp = allocate_packed_line(4);
+    editor.text.failing_new_requests = 0;
+    ASSERT_NE(lp, nullptr);
+    EXPECT_EQ(lp->used, 4);
+    // The open block stays open: it still holds a live line.
+    EXPECT_EQ(editor.text.current_slab, slab);
+    EXPECT_EQ(editor.text.line_slabs.size(), 1u);
+    release_line(lp);
+    release_line(first);
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "command/editor_state.hpp"
+#include "base/editor_state.hpp"
 #include "text/allocator.hpp"
 #include "text/line_number.hpp"
 

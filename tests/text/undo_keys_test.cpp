@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "command/keys.hpp"
-#include "command/loop.hpp"
+#include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
 #include "text/undo.hpp"
 
@@ -12,13 +11,12 @@ namespace {
 
 class UndoKeysTest : public EditorTest {
 protected:
-    void type(const std::vector<KeyCode>& keys) {
-        terminal.push_keys(keys);
-        while (terminal.keys_left()) {
-            CommandKey k = gather_argument(read_key());
-            execute_key(k.key, k.flag, k.count);
-        }
+    void SetUp() override {
+        EditorTest::SetUp();
+        init_virtual_screen();
+        editor.display.typeahead_probe = [] { return 0; };
     }
+    void type(const std::vector<KeyCode>& keys) { play_keys(terminal, keys); }
 };
 
 constexpr KeyCode CTRL_F = 0x06, CTRL_K = 0x0B, CTRL_Y = 0x19, CTRL_UNDERSCORE = 0x1F, ESC = 0x1B;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../files/temp_dir.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
-#include "../files/temp_dir.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
@@ -54,11 +54,7 @@ protected:
     void type(const std::string& keys) {
         std::vector<KeyCode> codes;
         for (unsigned char c : keys) codes.push_back(c);
-        terminal.push_keys(codes);
-        while (terminal.keys_left()) {
-            CommandKey k = gather_argument(read_key());
-            execute_key(k.key, k.flag, k.count);
-        }
+        play_keys(terminal, codes);
     }
 
     // The buffer's lines: unlike joined text, this tells no lines from one empty line.

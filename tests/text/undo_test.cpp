@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editor_fixture.hpp"
 #include "editing/motion.hpp"
+#include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 

@@ -1,8 +1,8 @@
 #include "windows/screen.hpp"
 
-#include "editor_fixture.hpp"
 #include "display/display_state.hpp"
 #include "display/redisplay.hpp"
+#include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"

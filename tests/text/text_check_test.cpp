@@ -1,0 +1,51 @@
+#include "text/text_check.hpp"
+
+#include <functional>
+#include <string>
+
+#include "editor_fixture.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
+
+namespace {
+
+class TextCheckTest : public EditorTest {};
+
+TEST_F(TextCheckTest, AWholeStorePassesAndEachBrokenInvariantIsNamed) {
+    set_text("abc\ndefgh");
+    EXPECT_EQ(check_text_store(), std::nullopt);
+
+    Buffer* other = find_buffer("other", TRUE, 0);
+    Line* stray = allocate_line(0);
+    struct {
+        std::function<void()> breaks, mends;
+        std::string reported;
+    } cases[] = {
+        {[] { current_window->dot_offset = 9; }, [] { current_window->dot_offset = 0; },
+         "window at row 0 on main dot offset 9 outside 0..3"},
+        {[=] { current_window->mark_line[3] = other->header; }, [] { current_window->mark_line[3] = nullptr; },
+         "window at row 0 on main mark 3 is not a line of buffer main"},
+        {[] { ++line(2)->used; }, [] { --line(2)->used; }, "main: line 2 used 6 of 5"},
+        {[] { line(1)->next = line(1); }, [] { line(1)->next = current_buffer->header->prev; },
+         "main: broken link after line 0"},
+        {[] { ++current_buffer->window_count; }, [] { --current_buffer->window_count; },
+         "main: window_count 2, shown in 1"},
+        {[=] { other->dot_offset = 1; }, [=] { other->dot_offset = 0; },
+         "saved view of other dot offset 1 outside 0..0"},
+        {[=] { current_buffer->narrow_top = stray; }, [] { current_buffer->narrow_top = nullptr; },
+         "main: hidden lines without BUFFER_NARROWED"},
+        {[] { current_buffer->line_cache.line_count = 7; }, [] { current_buffer->line_cache.line_count = -1; },
+         "main: line count 7, ring has 2"},
+        {[=] { current_buffer = other; }, [] { current_buffer = current_window->buffer; },
+         "current_buffer is not the current window's buffer"},
+    };
+    for (auto& c : cases) {
+        c.breaks();
+        EXPECT_EQ(check_text_store().value_or("(nothing)"), c.reported);
+        c.mends();
+        ASSERT_EQ(check_text_store(), std::nullopt) << "after mending: " << c.reported;
+    }
+    release_line(stray);
+}
+
+}  // namespace
