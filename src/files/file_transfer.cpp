@@ -12,6 +12,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "base/random.hpp"
 #include "base/text_copy.hpp"
 #include "command/loop.hpp"
 #include "command/prompts.hpp"
@@ -51,15 +52,6 @@ int read_lines_before(Buffer* bp, Line* before, int* count) {
     }
     if (status == FILE_ERROR || status == FILE_NO_MEMORY) bp->flags |= BUFFER_TRUNCATED;
     return status;
-}
-
-// One step of the editor's pseudo-random generator (the one &rnd uses), kept in $seed.
-int next_random() {
-    int state = settings.seed;
-    int next = 16807 * (state % 127773) - 2836 * (state / 127773);
-    if (next <= 0) next += 2147483647;
-    settings.seed = next;
-    return next;
 }
 
 std::string directory_part(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
+#include "base/random.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_files.hpp"
@@ -199,7 +200,7 @@ std::string compute(int row, const std::string* arg) {
     case F("rnd"): {
         // |INT_MIN| is taken unsigned; the range 0 has no numbers to draw, so it gives 0.
         std::uint32_t range = ia() < 0 ? 0u - u(ia()) : u(ia());
-        std::uint32_t state = u(random_step());
+        std::uint32_t state = u(next_random());
         return from_integer(range == 0 ? 0 : wrap(state % range + 1));
     }
     case F("sequal"): return from_truth(a == b);
@@ -261,13 +262,4 @@ void evaluate_function(std::string_view name, std::string& value) {
         }
     value = compute(row, arg);
     if (value.size() > VALUE_LIMIT) value.resize(VALUE_LIMIT);
-}
-
-int random_step() {
-    // Schrage's method keeps 16807 * seed within 32 bits.
-    int state = settings.seed;
-    int next = 16807 * (state % 127773) - 2836 * (state / 127773);
-    if (next <= 0) next += 2147483647;
-    settings.seed = next;
-    return next;
 }

@@ -37,5 +37,3 @@ int find_function(std::string_view name);
 // Fetches the function's arguments from the command line and computes it into
 // value; every failure gives "ERROR".
 void evaluate_function(std::string_view name, std::string& value);
-// One step of the Park-Miller generator on $seed; the new state.
-int random_step();
