@@ -1,6 +1,8 @@
 #include "macro/command_lines.hpp"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -144,16 +146,13 @@ struct BufferRun {
 
     bool push_locals() {
         int parameters = bp->parameter_count > 0 ? bp->parameter_count : 0;
-        locals = new (std::nothrow) VariableBlock;
-        if (locals) {
-            try {
-                locals->slots.resize(static_cast<std::size_t>(local_lines + parameters));
-            } catch (const std::bad_alloc&) {
-                delete locals;
-                locals = nullptr;
-            }
+        try {
+            auto block = std::make_unique<VariableBlock>();
+            block->slots.resize(static_cast<std::size_t>(local_lines + parameters));
+            locals = block.release();
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        if (!locals) return false;
         locals->owner = bp;
         locals->next = ms().local_variables;
         ms().local_variables = locals;

@@ -1,5 +1,6 @@
 // Commands that run macro text: procedures, buffers, command lines and files.
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/editor_state.hpp"
@@ -21,8 +22,12 @@ bool read_parameters(Buffer* bp) {
     for (;;) {
         char name[VARIABLE_NAME_SIZE];
         if (next_token(name, sizeof name) == 0 || name[0] == ';') return true;
-        auto* p = new (std::nothrow) ParameterName{};
-        if (!p) return false;
+        ParameterName* p;
+        try {
+            p = new ParameterName{};
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         std::strcpy(p->name, name);
         *tail = p;
         tail = &p->next;
