@@ -8,6 +8,7 @@
 #include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "command/prompts.hpp"
+#include "macro/values.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -94,7 +95,7 @@ int execute_named_command(int flag, int count) {
     if (executing_command_line) {
         char name[NAME_SIZE];
         if (editor.macro.link.next_argument(name, sizeof name) != TRUE) name[0] = '\0';
-        if (std::strcmp(name, "ERROR") == 0) return FALSE;
+        if (std::strcmp(name, ERROR_TEXT) == 0) return FALSE;
         CommandFunction function = command_by_name(name);
         if (!function) {
             message_write("[No such function]");

@@ -215,6 +215,76 @@ bool condition_value(bool* truth) {
     return true;
 }
 
+// Carries out a directive with the command line at its argument text; lp may
+// move to the line execution continues after. Returns the error, or null.
+const char* carry_out(const BufferRun& run, Directive directive, const char* argument, Line*& lp, bool* end_run) {
+    MacroState& m = ms();
+    const char* saved_line = m.current_command_line;
+    m.current_command_line = argument;
+    bool skipping = m.if_skip_level > 0;
+    bool truth = false;
+    const char* error = nullptr;
+    // Execution goes on after the !endwhile paired with this line.
+    auto leave_loop = [&]() -> const char* {
+        const WhileRecord* r = run.record_starting(lp);
+        if (!r) return "%%Internal While loop error";
+        lp = r->end;
+        return nullptr;
+    };
+    switch (directive) {
+    case IF:
+        if (skipping) ++m.if_skip_level;
+        else if (!condition_value(&truth)) *end_run = true;
+        else if (!truth) m.if_skip_level = 1;
+        break;
+    case ELSE:
+        if (!skipping) m.if_skip_level = 1;
+        else if (m.if_skip_level == 1) m.if_skip_level = 0;
+        break;
+    case ENDIF:
+        if (skipping) --m.if_skip_level;
+        break;
+    case GOTO:
+        if (!skipping) {
+            char label[VALUE_SIZE];
+            next_token(label, sizeof label);
+            if (Line* target = find_label(run.bp, label)) lp = target;
+            else error = "%%No such label";
+        }
+        break;
+    case RETURN:
+        if (!skipping) {
+            std::string value;
+            if (fetch_argument(value) == TRUE) copy_bounded(settings.rval, value.c_str(), VALUE_LIMIT);
+            *end_run = true;
+        }
+        break;
+    case WHILE:
+        if (!skipping && !condition_value(&truth)) *end_run = true;
+        else if (skipping || !truth) error = leave_loop();
+        break;
+    case BREAK:
+        if (!skipping) error = leave_loop();
+        break;
+    case ENDWHILE:
+        if (skipping) {
+            --m.if_skip_level;
+        } else if (const WhileRecord* r = run.loop_ending(lp)) {
+            lp = r->start->prev;  // the loop's step lands on the !while again
+        } else {
+            error = "%%Internal While loop error";
+        }
+        break;
+    case FORCE:
+        if (!skipping) run_command_line(argument);
+        break;
+    default:
+        break;
+    }
+    m.current_command_line = saved_line;
+    return error;
+}
+
 }  // namespace
 
 void report_macro_error(const char* message, Buffer* bp, Line* lp) {
@@ -340,71 +410,8 @@ int run_buffer(Buffer* bp) {
             continue;
         }
 
-        const char* saved_line = m.current_command_line;
-        m.current_command_line = argument;
-        bool skipping = m.if_skip_level > 0;
-        bool truth = false;
-        const char* error = nullptr;
         bool end_run = false;
-        // Execution goes on after the !endwhile paired with this line.
-        auto leave_loop = [&]() -> const char* {
-            const WhileRecord* r = run.record_starting(lp);
-            if (!r) return "%%Internal While loop error";
-            lp = r->end;
-            return nullptr;
-        };
-        switch (directive) {
-        case IF:
-            if (skipping) ++m.if_skip_level;
-            else if (!condition_value(&truth)) end_run = true;
-            else if (!truth) m.if_skip_level = 1;
-            break;
-        case ELSE:
-            if (!skipping) m.if_skip_level = 1;
-            else if (m.if_skip_level == 1) m.if_skip_level = 0;
-            break;
-        case ENDIF:
-            if (skipping) --m.if_skip_level;
-            break;
-        case GOTO:
-            if (!skipping) {
-                char label[VALUE_SIZE];
-                next_token(label, sizeof label);
-                if (Line* target = find_label(bp, label)) lp = target;
-                else error = "%%No such label";
-            }
-            break;
-        case RETURN:
-            if (!skipping) {
-                std::string value;
-                if (fetch_argument(value) == TRUE) copy_bounded(settings.rval, value.c_str(), VALUE_LIMIT);
-                end_run = true;
-            }
-            break;
-        case WHILE:
-            if (!skipping && !condition_value(&truth)) end_run = true;
-            else if (skipping || !truth) error = leave_loop();
-            break;
-        case BREAK:
-            if (!skipping) error = leave_loop();
-            break;
-        case ENDWHILE:
-            if (skipping) {
-                --m.if_skip_level;
-            } else if (const WhileRecord* r = run.loop_ending(lp)) {
-                lp = r->start->prev;  // the loop's step lands on the !while again
-            } else {
-                error = "%%Internal While loop error";
-            }
-            break;
-        case FORCE:
-            if (!skipping) run_command_line(argument);
-            break;
-        default:
-            break;
-        }
-        m.current_command_line = saved_line;
-        if (error) {
+        if (const char* error = carry_out(run, directive, argument, lp, &end_run)) {
             report_macro_error(error, bp, lp);
             return FALSE;
         }
