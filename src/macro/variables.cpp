@@ -10,14 +10,10 @@
 
 namespace {
 
-bool slot_named(const VariableSlot& slot, std::string_view name) {
-    return slot.name[0] && name == slot.name;
-}
-
 // The first used slot of the name in the block, or -1; free slots end the search.
 int find_slot(const VariableBlock& block, std::string_view name) {
     for (std::size_t i = 0; i < block.slots.size() && block.slots[i].name[0]; ++i)
-        if (slot_named(block.slots[i], name)) return static_cast<int>(i);
+        if (name == block.slots[i].name) return static_cast<int>(i);
     return -1;
 }
 
@@ -64,7 +60,8 @@ VariableRef resolve_variable(std::string_view token, int mode) {
         if (row >= 0) ref = {VARIABLE_ENVIRONMENT, row, nullptr};
         return ref;
     }
-    if (token[0] != '%') return ref;
+    // A bare '%' names nothing: an empty slot name marks a free slot.
+    if (token[0] != '%' || name.empty()) return ref;
 
     VariableBlock* first = innermost_block();
     for (VariableBlock* b = first; b; b = mode == RESOLVE_CREATE_LOCAL ? nullptr : outer_block(b)) {
@@ -84,15 +81,6 @@ std::string read_user_variable(std::string_view name) {
         int slot = find_slot(*b, name);
         if (slot < 0) continue;
         const VariableSlot& s = b->slots[slot];
-        return s.has_value ? s.value : ERROR_TEXT;
-    }
-    return ERROR_TEXT;
-}
-
-std::string read_variable(const VariableRef& ref) {
-    if (ref.kind == VARIABLE_ENVIRONMENT) return read_environment_variable(ref.index);
-    if (ref.kind == VARIABLE_USER) {
-        const VariableSlot& s = ref.block->slots[ref.index];
         return s.has_value ? s.value : ERROR_TEXT;
     }
     return ERROR_TEXT;

@@ -32,5 +32,3 @@ std::string read_user_variable(std::string_view name);
 // TRUE, FALSE for the text "ERROR" (which is stored all the same), or the
 // status of an environment variable's assignment.
 int assign_variable(const VariableRef& ref, std::string_view text);
-// The value a resolved variable reads as.
-std::string read_variable(const VariableRef& ref);
