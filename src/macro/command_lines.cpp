@@ -29,9 +29,10 @@ MacroState& ms() { return editor.macro; }
 constexpr int WHILE_LOOP = 0;
 constexpr int WHILE_BREAK = 1;
 
+// Lines are counted from 0 in the run's copy of the buffer.
 struct WhileRecord {
-    Line* start;  // the !while or !break line
-    Line* end;    // the matching !endwhile line
+    int start;  // the !while or !break line
+    int end;    // the matching !endwhile line
     int kind;
 };
 
@@ -59,22 +60,21 @@ Directive find_directive(const char* text, const char** argument) {
     return NO_DIRECTIVE;
 }
 
-const char* skip_blanks(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
-
-// The line's text after its leading blanks, as a NUL-terminated copy in out.
-const char* line_text(const Line* lp, std::string& out) {
-    out.assign(lp->text(), lp->used);
-    return skip_blanks(out.c_str());
-}
-
 bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// One run of a buffer: its loop records and its local block, released on every way out.
+// A line of the buffer as the run saw it when it started.
+struct MacroLine {
+    std::string raw;     // the whole line (labels are found only at its very start)
+    std::size_t indent;  // leading blanks
+    const char* text() const { return raw.c_str() + indent; }
+};
+
+// One run of a buffer: a copy of its lines, its loop records and its local
+// block, released on every way out. The run works on the copy, so a macro that
+// edits or empties its own buffer cannot pull lines from under it.
 struct BufferRun {
     Buffer* bp;
+    std::vector<MacroLine> lines;
     std::vector<WhileRecord> records;
     VariableBlock* locals = nullptr;
     int local_lines = 0;
@@ -94,13 +94,27 @@ struct BufferRun {
         }
     }
 
+    // False when memory for the copy runs out.
+    bool copy_lines() {
+        try {
+            for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next) {
+                MacroLine line{std::string(lp->text(), lp->used), 0};
+                line.indent = line.raw.find_first_not_of(" \t");
+                if (line.indent == std::string::npos) line.indent = line.raw.size();
+                lines.push_back(std::move(line));
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
     // Counts the local lines and pairs every !while and !break with its !endwhile.
     bool pre_scan() {
         bool skipping = ms().storing_procedure;
         std::vector<WhileRecord> open;
-        std::string copy;
-        for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) {
-            const char* text = line_text(lp, copy);
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            const char* text = lines[i].text();
             if (!*text) continue;
             if (skipping) {
                 if (starts_with(text, "!endm")) skipping = false;
@@ -109,39 +123,48 @@ struct BufferRun {
             } else if (starts_with(text, "local")) {
                 ++local_lines;
             } else if (starts_with(text, "!wh")) {
-                open.push_back({lp, nullptr, WHILE_LOOP});
+                open.push_back({i, 0, WHILE_LOOP});
             } else if (starts_with(text, "!br")) {
-                if (open.empty()) return scan_error("%%!BREAK outside of any !WHILE loop", lp);
-                open.push_back({lp, nullptr, WHILE_BREAK});
+                if (open.empty()) return scan_error("%%!BREAK outside of any !WHILE loop", i);
+                open.push_back({i, 0, WHILE_BREAK});
             } else if (starts_with(text, "!endw")) {
-                if (open.empty()) return scan_error("%%!ENDWHILE with no preceding !WHILE", lp);
+                if (open.empty()) return scan_error("%%!ENDWHILE with no preceding !WHILE", i);
                 for (bool loop_closed = false; !loop_closed;) {
                     WhileRecord record = open.back();
                     open.pop_back();
-                    record.end = lp;
+                    record.end = i;
                     records.push_back(record);
                     loop_closed = record.kind == WHILE_LOOP;
                 }
             }
         }
-        if (!open.empty()) return scan_error("%%!WHILE with no matching !ENDWHILE", bp->header);
+        if (!open.empty()) return scan_error("%%!WHILE with no matching !ENDWHILE", static_cast<int>(lines.size()));
         return true;
     }
 
-    bool scan_error(const char* message, Line* lp) {
-        report_macro_error(message, bp, lp);
+    bool scan_error(const char* message, int line) {
+        report_macro_error(message, bp, line + 1);
         return false;
     }
 
-    const WhileRecord* record_starting(Line* lp) const {
+    const WhileRecord* record_starting(int line) const {
         for (const WhileRecord& r : records)
-            if (r.start == lp) return &r;
+            if (r.start == line) return &r;
         return nullptr;
     }
-    const WhileRecord* loop_ending(Line* lp) const {
+    const WhileRecord* loop_ending(int line) const {
         for (const WhileRecord& r : records)
-            if (r.end == lp && r.kind == WHILE_LOOP) return &r;
+            if (r.end == line && r.kind == WHILE_LOOP) return &r;
         return nullptr;
+    }
+
+    // The first line whose very first character is '*' followed by the label, or -1.
+    int find_label(const char* label) const {
+        std::size_t length = std::strlen(label);
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+            if (lines[i].raw.size() > length && lines[i].raw[0] == '*' && lines[i].raw.compare(1, length, label) == 0)
+                return i;
+        return -1;
     }
 
     bool push_locals() {
@@ -170,6 +193,20 @@ struct BufferRun {
         }
         return TRUE;
     }
+
+    // A failing line: every window of the current screen showing the buffer, and
+    // the buffer's remembered point, go to the start of the line.
+    void show_failing_line(int line) const {
+        Line* lp = line_at_number(bp, line + 1);
+        for (Window* wp = window_list; wp; wp = wp->next) {
+            if (wp->buffer != bp) continue;
+            wp->dot_line = lp;
+            wp->dot_offset = 0;
+            wp->flags |= WINDOW_HARD;
+        }
+        bp->dot_line = lp;
+        bp->dot_offset = 0;
+    }
 };
 
 // The abort key typed while a macro runs stops it. Type-ahead is looked at only
@@ -185,29 +222,6 @@ bool abort_key_typed() {
     return false;
 }
 
-// The first line whose very first character is '*' followed by the label.
-Line* find_label(Buffer* bp, const char* label) {
-    std::size_t length = std::strlen(label);
-    for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
-        if (lp->used > 0 && lp->text()[0] == '*' && static_cast<std::size_t>(lp->used - 1) >= length &&
-            std::memcmp(lp->text() + 1, label, length) == 0)
-            return lp;
-    return nullptr;
-}
-
-// A failing line: every window of the current screen showing the buffer, and the
-// buffer's remembered point, go to the start of the line.
-void show_failing_line(Buffer* bp, Line* lp) {
-    for (Window* wp = window_list; wp; wp = wp->next) {
-        if (wp->buffer != bp) continue;
-        wp->dot_line = lp;
-        wp->dot_offset = 0;
-        wp->flags |= WINDOW_HARD;
-    }
-    bp->dot_line = lp;
-    bp->dot_offset = 0;
-}
-
 bool condition_value(bool* truth) {
     std::string value;
     if (fetch_argument(value) != TRUE) return false;
@@ -215,9 +229,9 @@ bool condition_value(bool* truth) {
     return true;
 }
 
-// Carries out a directive with the command line at its argument text; lp may
-// move to the line execution continues after. Returns the error, or null.
-const char* carry_out(const BufferRun& run, Directive directive, const char* argument, Line*& lp, bool* end_run) {
+// Carries out a directive with the command line at its argument text; line may
+// move to the one execution continues after. Returns the error, or null.
+const char* carry_out(const BufferRun& run, Directive directive, const char* argument, int& line, bool* end_run) {
     MacroState& m = ms();
     const char* saved_line = m.current_command_line;
     m.current_command_line = argument;
@@ -226,9 +240,9 @@ const char* carry_out(const BufferRun& run, Directive directive, const char* arg
     const char* error = nullptr;
     // Execution goes on after the !endwhile paired with this line.
     auto leave_loop = [&]() -> const char* {
-        const WhileRecord* r = run.record_starting(lp);
+        const WhileRecord* r = run.record_starting(line);
         if (!r) return "%%Internal While loop error";
-        lp = r->end;
+        line = r->end;
         return nullptr;
     };
     switch (directive) {
@@ -248,7 +262,8 @@ const char* carry_out(const BufferRun& run, Directive directive, const char* arg
         if (!skipping) {
             char label[VALUE_SIZE];
             next_token(label, sizeof label);
-            if (Line* target = find_label(run.bp, label)) lp = target;
+            int target = run.find_label(label);
+            if (target >= 0) line = target;
             else error = "%%No such label";
         }
         break;
@@ -269,8 +284,8 @@ const char* carry_out(const BufferRun& run, Directive directive, const char* arg
     case ENDWHILE:
         if (skipping) {
             --m.if_skip_level;
-        } else if (const WhileRecord* r = run.loop_ending(lp)) {
-            lp = r->start->prev;  // the loop's step lands on the !while again
+        } else if (const WhileRecord* r = run.loop_ending(line)) {
+            line = r->start - 1;  // the loop's step lands on the !while again
         } else {
             error = "%%Internal While loop error";
         }
@@ -287,7 +302,7 @@ const char* carry_out(const BufferRun& run, Directive directive, const char* arg
 
 }  // namespace
 
-void report_macro_error(const char* message, Buffer* bp, Line* lp) {
+void report_macro_error(const char* message, Buffer* bp, int line_number) {
     // Macro errors show one '%', as the formatter shows them everywhere else.
     if (message[0] == '%' && message[1] == '%') ++message;
     std::string text = "\n";
@@ -295,7 +310,7 @@ void report_macro_error(const char* message, Buffer* bp, Line* lp) {
     text += " in < ";
     text += bp->name;
     text += "> at line ";
-    text += integer_to_text(line_number_of(bp, lp));
+    text += integer_to_text(line_number);
     message_force(text.c_str());
     editor.command.macro_error_pending = 1;
 }
@@ -356,25 +371,29 @@ int run_command_line(const char* text) {
 int run_buffer(Buffer* bp) {
     MacroState& m = ms();
     if (m.run_depth >= RUN_DEPTH_LIMIT) {
-        report_macro_error("%%Procedures nested too deeply", bp, bp->header->next);
+        report_macro_error("%%Procedures nested too deeply", bp, 1);
         return FALSE;
     }
     BufferRun run(bp);
+    if (!run.copy_lines()) {
+        report_macro_error("%%Out of Memory during macro execution", bp, 1);
+        return FALSE;
+    }
     if (!run.pre_scan()) return FALSE;
     this_command_flags = last_command_flags;
     if (!run.push_locals()) {
-        report_macro_error("%%Out of memory allocating locals", bp, bp->header->next);
+        report_macro_error("%%Out of memory allocating locals", bp, 1);
         return FALSE;
     }
     int status = run.bind_parameters();
     if (status != TRUE) return status;
 
-    std::string copy;
-    for (Line* lp = bp->header->next; lp != bp->header && !editor.command.exit_pending; lp = lp->next) {
-        const char* text = line_text(lp, copy);
+    const int count = static_cast<int>(run.lines.size());
+    for (int line = 0; line < count && !editor.command.exit_pending; ++line) {
+        const char* text = run.lines[line].text();
         if (!*text || *text == ';') continue;
         if (abort_key_typed()) {
-            report_macro_error("[Macro aborted]", bp, lp);
+            report_macro_error("[Macro aborted]", bp, line + 1);
             return ABORT;
         }
 
@@ -383,7 +402,7 @@ int run_buffer(Buffer* bp) {
         if (*text == '!') {
             directive = find_directive(text + 1, &argument);
             if (directive == NO_DIRECTIVE) {
-                report_macro_error("%%Unknown Directive", bp, lp);
+                report_macro_error("%%Unknown Directive", bp, line + 1);
                 return FALSE;
             }
             if (directive == ENDM) {
@@ -394,7 +413,7 @@ int run_buffer(Buffer* bp) {
         }
         if (m.storing_procedure) {
             if (append_line(m.storing_buffer, text) != TRUE) {
-                report_macro_error("Out of memory while storing macro", bp, lp);
+                report_macro_error("Out of memory while storing macro", bp, line + 1);
                 return FALSE;
             }
             continue;
@@ -403,16 +422,15 @@ int run_buffer(Buffer* bp) {
         if (directive == NO_DIRECTIVE) {
             status = run_command_line(text);
             if (status != TRUE) {
-                show_failing_line(bp, lp);
-                report_macro_error("%%Macro Failed", bp, lp);
+                run.show_failing_line(line);
+                report_macro_error("%%Macro Failed", bp, line + 1);
                 return status;
             }
             continue;
         }
-
         bool end_run = false;
-        if (const char* error = carry_out(run, directive, argument, lp, &end_run)) {
-            report_macro_error(error, bp, lp);
+        if (const char* error = carry_out(run, directive, argument, line, &end_run)) {
+            report_macro_error(error, bp, line + 1);
             return FALSE;
         }
         if (end_run) return TRUE;

@@ -3,7 +3,6 @@
 #pragma once
 
 struct Buffer;
-struct Line;
 
 // Deeper runs of buffers (procedures calling procedures, through &call or hooks
 // too) are refused with a macro error, so that endless recursion cannot exhaust
@@ -24,6 +23,6 @@ int run_file(const char* path);
 int run_buffer_repeatedly(Buffer* bp, int count);
 // Shows "message in <buffer> at line n" (with one '%' for a leading "%%"),
 // forced past $discmd, and asks the edit loop to pause.
-void report_macro_error(const char* message, Buffer* bp, Line* lp);
+void report_macro_error(const char* message, Buffer* bp, int line_number);
 // The procedure buffer of a name: the name in square brackets; null if none.
 Buffer* find_procedure(const char* name);

@@ -193,4 +193,10 @@ TEST_F(CommandLines, ValuesAreCutTo127CharactersWhereverTheyAreCopied) {
     EXPECT_EQ(buffer_text(), std::string(127, 'i'));
 }
 
+TEST_F(CommandLines, ABufferThatEmptiesItselfWhileItRunsRunsOn) {
+    set_text("end-of-file\nset-mark\nbeginning-of-file\nkill-region\ninsert-string after");
+    EXPECT_EQ(run_buffer(current_buffer), TRUE);
+    EXPECT_EQ(buffer_text(), "after");
+}
+
 }  // namespace
