@@ -31,6 +31,7 @@ struct ArgumentState {
     int goto_position = 1;
     bool search_wanted = false;
     Buffer* first_file = nullptr;
+    char refusal[sizeof editor.message.lastmesg] = "";  // why a named file got no buffer
 
     // The key is kept by the buffers in enciphered form; the plain copy goes.
     ~ArgumentState() { explicit_bzero(crypt_key, sizeof crypt_key); }
@@ -48,11 +49,12 @@ int decimal_value(const char* text) {
 // A buffer for the file, read when it is first shown.
 void add_file_buffer(ArgumentState& st, const char* file_name) {
     Buffer* bp = make_unread_file_buffer(file_name, st.view, st.crypt ? st.crypt_key : nullptr);
+    if (!bp) copy_bounded(st.refusal, editor.message.lastmesg, sizeof st.refusal - 1);
     if (bp && !st.first_file) st.first_file = bp;
 }
 
-void process_option(ArgumentState& st, const char* arg) {
-    const char* value = arg + 2;
+void process_option(ArgumentState& st, char* arg) {
+    char* value = arg + 2;
     switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
     case 'c':
         st.view = false;
@@ -67,6 +69,9 @@ void process_option(ArgumentState& st, const char* arg) {
     case 'k':
         st.crypt = true;
         copy_bounded(st.crypt_key, value, NAME_SIZE - 1);
+        // The argument vector is what other users see of the process (ps,
+        // /proc/<pid>/cmdline): the key is wiped from it once copied.
+        explicit_bzero(value, std::strlen(value));
         break;
     case 'p':
         st.goto_wanted = true;
@@ -92,7 +97,7 @@ void process_option(ArgumentState& st, const char* arg) {
 void process_arguments(int argc, char** argv) {
     ArgumentState st;
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
+        char* arg = argv[i];
         if (arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'i') {
             // -i<name> <value>: the value is assigned as set assigns it; an unknown
             // name leaves the next argument to be read as usual.
@@ -127,6 +132,11 @@ void process_arguments(int argc, char** argv) {
         if (main_buffer) delete_buffer_record(main_buffer);
     } else if (main_buffer) {
         main_buffer->modes |= settings.gmode;
+    }
+    if (st.refusal[0]) {
+        // Shown on the drawn screen: the first update clears the message line.
+        update(TRUE);
+        message_write("%s", st.refusal);
     }
 
     if (st.goto_wanted && st.search_wanted) {

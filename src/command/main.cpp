@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "files/emergency_save.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     install_signal_handlers();
+    editor.terminal.emergency_saver = emergency_save_all;
     install_recovering_new_handler();
 
     TermcapTerminal terminal;

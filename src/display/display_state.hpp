@@ -26,6 +26,7 @@ struct DisplayState {
     VideoRow** physical_rows = nullptr;
     int image_rows = 0;     // rows and columns both images were allocated for
     int image_columns = 0;
+    char* scratch_text = nullptr;  // one row's text, for trying out shifts
 
     int write_row = 0;
     int write_column = 0;   // may be negative: text left of the screen is counted, not stored

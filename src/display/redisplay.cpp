@@ -1,6 +1,7 @@
 #include "display/redisplay.hpp"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -51,7 +52,8 @@ bool build_images(int rows, int columns) {
     ds().physical_rows = static_cast<VideoRow**>(allocate(array_size));
     if (ds().virtual_rows) std::memset(ds().virtual_rows, 0, array_size);
     if (ds().physical_rows) std::memset(ds().physical_rows, 0, array_size);
-    bool ok = ds().virtual_rows && ds().physical_rows;
+    ds().scratch_text = static_cast<char*>(allocate(static_cast<size_t>(columns)));
+    bool ok = ds().virtual_rows && ds().physical_rows && ds().scratch_text;
     if (ok) {
         for (int i = 0; ok && i < rows; ++i) {
             ds().virtual_rows[i] = new_row(columns, false);
@@ -332,21 +334,158 @@ void update_highlight() {
 
 bool in_range(int column, int start, int end) { return column >= start && column < end; }
 
+bool has_highlight(const VideoRow* r) { return r->highlight_start < r->highlight_end; }
+
+// Bytes a row's text costs to send: its text up to the trailing blanks, and a
+// cursor move.
+int row_cost(VideoRow* v, int width) {
+    const char* t = v->text();
+    int end = width;
+    while (end > 0 && t[end - 1] == ' ') --end;
+    return end + 6;
+}
+
+bool rows_equal(VideoRow* a, VideoRow* b, int width) {
+    return a->highlight_start == b->highlight_start && a->highlight_end == b->highlight_end &&
+           std::memcmp(a->text(), b->text(), static_cast<size_t>(width)) == 0;
+}
+
+// Characters inserted (k > 0) or deleted (k < 0) at column s of a physical
+// row, as the terminal's own editing does it: the rest of the row shifts, the
+// characters shifted past the edge go and blanks come in.
+void shift_characters(const char* from, char* to, int width, int s, int k) {
+    std::memcpy(to, from, static_cast<size_t>(s));
+    if (k > 0) {
+        std::memset(to + s, ' ', static_cast<size_t>(k));
+        std::memcpy(to + s + k, from + s, static_cast<size_t>(width - s - k));
+    } else {
+        int d = -k;
+        std::memcpy(to + s, from + s + d, static_cast<size_t>(width - s - d));
+        std::memset(to + width - d, ' ', static_cast<size_t>(d));
+    }
+}
+
+// Columns equal on both sides that are cheaper to move over than to write again.
+constexpr int SKIP_GAP = 6;
+
+// The next run of columns in [from, e) to send: where the texts differ or the
+// reverse video changes ([mark_start, mark_end)), joined across gaps too short
+// to skip. False when nothing in [from, e) differs.
+bool next_changed_run(const char* vt, const char* pt, int from, int e, int mark_start, int mark_end, int& run_start,
+                      int& run_end) {
+    auto differs = [&](int c) { return vt[c] != pt[c] || (c >= mark_start && c < mark_end); };
+    int c = from;
+    while (c < e && !differs(c)) ++c;
+    if (c == e) return false;
+    run_start = c;
+    run_end = c + 1;
+    for (int gap = 0, k = run_end; k < e && gap < SKIP_GAP; ++k) {
+        if (differs(k)) {
+            run_end = k + 1;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    return true;
+}
+
+// Bytes the rewrite of the virtual text over the physical text from column s
+// on would still cost.
+int rewrite_cost(const char* vt, const char* pt, int width, int s) {
+    int cost = 0;
+    for (int from = s, a, b; next_changed_run(vt, pt, from, width, 0, 0, a, b); from = b) cost += b - a + SKIP_GAP - 1;
+    return cost;
+}
+
+// When text was inserted or deleted inside a row, shifting what the terminal
+// shows is cheaper than writing it all again: the row's physical image is
+// shifted along with the screen, and the rewrite that follows sends only what
+// still differs.
+void shift_row_in_place(int row, VideoRow* v, VideoRow* p, int width, int s, int e) {
+    if (!term->can_edit_characters || has_highlight(v) || has_highlight(p) || e - s < 4) return;
+    const char* vt = v->text();
+    char* pt = p->text();
+    // The row's shifted text is tried out in the scratch row kept with the images.
+    char* shifted = ds().scratch_text;
+    int best_k = 0;
+    int best_cost = rewrite_cost(vt, pt, width, s);
+    int limit = e - s < 16 ? e - s : 16;
+    for (int k = -limit; k <= limit; ++k) {
+        if (k == 0 || s + (k < 0 ? -k : k) > width) continue;
+        shift_characters(pt, shifted, width, s, k);
+        int cost = term->edit_cost(k < 0 ? -k : k) + rewrite_cost(vt, shifted, width, s);
+        if (cost < best_cost) best_cost = cost, best_k = k;
+    }
+    if (best_k == 0) return;
+    move_cursor(row, s);
+    bool sent = best_k > 0 ? term->insert_characters(best_k) : term->delete_characters(-best_k);
+    if (!sent) return;
+    shift_characters(pt, shifted, width, s, best_k);
+    std::memcpy(pt, shifted, static_cast<size_t>(width));
+}
+
+// Writes columns [from, to) of the virtual text, runs of one character through
+// the terminal's repeat where it has one.
+template <typename Before>
+void write_span(VideoRow* v, VideoRow* p, int from, int to, const Before& before) {
+    const char* vt = v->text();
+    char* pt = p->text();
+    for (int col = from; col < to;) {
+        before(col);
+        unsigned char c = static_cast<unsigned char>(vt[col]);
+        int run = 1;
+        if (term->can_repeat && c >= 0x20 && c < 0x7F) {
+            int last = to;
+            // A run stops where the reverse video starts or ends.
+            if (in_range(col, p->highlight_start, p->highlight_end)) {
+                if (p->highlight_end < last) last = p->highlight_end;
+            } else if (p->highlight_start > col && p->highlight_start < last) {
+                last = p->highlight_start;
+            }
+            while (col + run < last && static_cast<unsigned char>(vt[col + run]) == c) ++run;
+            // Some emulators misplace the cursor when a repeat ends one column
+            // short of the edge: that last character goes on its own.
+            if (col + run == screen_width() - 1) --run;
+        }
+        if (run >= 8) {
+            term->repeat_character(c, run);
+        } else {
+            run = 1;
+            term->put_char(c);
+        }
+        std::memset(pt + col, c, static_cast<size_t>(run));
+        col += run;
+    }
+}
+
 void update_physical_row(int row, VideoRow* v, VideoRow* p) {
     int width = screen_width();
     const char* vt = v->text();
     char* pt = p->text();
     int s = 0, e = width;
     bool right_nonblank = true;
-    if (!(p->flags & ROW_GARBAGE)) {
+    auto find_span = [&] {
+        s = 0;
+        e = width;
         while (s < width && vt[s] == pt[s]) ++s;
         right_nonblank = false;
         while (e > s && vt[e - 1] == pt[e - 1]) {
             --e;
             if (vt[e] != ' ') right_nonblank = true;
         }
+    };
+    bool recoloured = v->wanted_fg != v->fg_color || v->wanted_bg != v->bg_color;
+    if (!(p->flags & ROW_GARBAGE)) {
+        find_span();
+        if (!recoloured && s < e) {
+            term->set_foreground(v->fg_color);
+            term->set_background(v->bg_color);
+            shift_row_in_place(row, v, p, width, s, e);
+            find_span();
+        }
     }
-    if (v->wanted_fg != v->fg_color || v->wanted_bg != v->bg_color) {
+    if (recoloured) {
         v->fg_color = v->wanted_fg;
         v->bg_color = v->wanted_bg;
         s = 0;
@@ -355,11 +494,14 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
     }
     term->set_foreground(v->fg_color);
     term->set_background(v->bg_color);
+    int mark_start = 0, mark_end = 0;  // columns whose reverse video changes
     if (v->highlight_start != p->highlight_start || v->highlight_end != p->highlight_end) {
         int start = v->highlight_start < p->highlight_start ? v->highlight_start : p->highlight_start;
         int end = v->highlight_end > p->highlight_end ? v->highlight_end : p->highlight_end;
         if (start < 0) start = 0;
         if (end > width) end = width;
+        mark_start = start;
+        mark_end = end;
         if (start < s) s = start;
         if (end > e) e = end;
         p->highlight_start = v->highlight_start;
@@ -380,7 +522,6 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
         if (e - t > 3) write_end = t;
     }
 
-    move_cursor(row, s);
     bool reversed = false;
     auto set_reverse = [&](bool on) {
         if (on != reversed) {
@@ -388,14 +529,22 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
             reversed = on;
         }
     };
-    for (int col = s; col < write_end; ++col) {
-        set_reverse(in_range(col, p->highlight_start, p->highlight_end));
-        term->put_char(static_cast<unsigned char>(vt[col]));
-        pt[col] = vt[col];
+    // A garbage or recoloured row is sent whole; otherwise only its changed runs.
+    bool whole = (p->flags & ROW_GARBAGE) || recoloured;
+    int run_start = s, run_end = write_end;
+    for (int from = s; whole ? from < write_end
+                             : next_changed_run(vt, pt, from, write_end, mark_start, mark_end, run_start, run_end);
+         from = run_end) {
+        set_reverse(false);
+        move_cursor(row, run_start);
+        write_span(v, p, run_start, run_end,
+                   [&](int col) { set_reverse(in_range(col, p->highlight_start, p->highlight_end)); });
+        editor.message.cursor_column = run_end;
     }
     if (write_end < e) {
         // Trailing blanks, none of them highlighted: erased in one go.
         set_reverse(false);
+        move_cursor(row, write_end);
         term->erase_eol();
         std::memset(pt + write_end, ' ', static_cast<size_t>(width - write_end));
     }
@@ -406,6 +555,99 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
         editor.message.cursor_column = cursor;
     v->flags &= ~ROW_CHANGED;
     set_reverse(false);
+}
+
+// Moves the physical image of rows [top, bottom] by n rows (up when n > 0),
+// as deleting and inserting lines on the terminal moves them; blank rows come in.
+void shift_physical_rows(int top, int bottom, int n, int width) {
+    VideoRow** rows = ds().physical_rows;
+    int count = bottom - top + 1;
+    int d = n > 0 ? n : -n;
+    // Rows move as pointers: no allocation while the screen is brought up to date.
+    if (n > 0)
+        std::rotate(rows + top, rows + top + n, rows + top + count);
+    else
+        std::rotate(rows + top, rows + top + count + n, rows + top + count);
+    int first_blank = n > 0 ? bottom - d + 1 : top;
+    for (int r = first_blank; r < first_blank + d; ++r) {
+        VideoRow* p = rows[r];
+        std::memset(p->text(), ' ', static_cast<size_t>(width));
+        p->highlight_start = NO_HIGHLIGHT_START;
+        p->highlight_end = NO_HIGHLIGHT_END;
+        p->flags = 0;
+    }
+}
+
+// When the text of a window moved up or down (scrolling, paging with an
+// overlap, a line opened or deleted), the terminal moves the rows that stay
+// and only the new ones are written.
+void scroll_window_rows(Window* wp, int width) {
+    int top = wp->top_row;
+    int bottom = top + window_text_rows(wp) - 1;
+    if (bottom >= screen_rows()) bottom = screen_rows() - 1;
+    int count = bottom - top + 1;
+    if (count < 3) return;
+    VideoRow** virt = ds().virtual_rows;
+    VideoRow** phys = ds().physical_rows;
+    int changed = 0;
+    for (int r = top; r <= bottom; ++r) {
+        VideoRow* v = virt[r];
+        // Rows of other colours would need their colours moved with them.
+        if ((phys[r]->flags & ROW_GARBAGE) || v->fg_color != v->wanted_fg || v->bg_color != v->wanted_bg ||
+            v->fg_color != virt[top]->fg_color || v->bg_color != virt[top]->bg_color)
+            return;
+        if (v->flags & ROW_CHANGED) ++changed;
+    }
+    if (changed < 2) return;
+
+    auto is_blank = [width](VideoRow* v) {
+        const char* t = v->text();
+        for (int i = 0; i < width; ++i)
+            if (t[i] != ' ') return false;
+        return !has_highlight(v);
+    };
+    // The cost of reaching the virtual rows when the physical ones are shifted by n.
+    auto cost_with_shift = [&](int n) {
+        int cost = 0;
+        for (int r = top; r <= bottom; ++r) {
+            int source = r + n;
+            bool same = source >= top && source <= bottom ? rows_equal(virt[r], phys[source], width) : is_blank(virt[r]);
+            if (!same) cost += row_cost(virt[r], width);
+        }
+        return cost;
+    };
+    int best_n = 0;
+    int best_cost = cost_with_shift(0);
+    for (int n = -(count - 1); n <= count - 1; ++n) {
+        if (n == 0) continue;
+        int d = n > 0 ? n : -n;
+        int cost = cost_with_shift(n) + 2 * term->edit_cost(d) + 14;
+        if (cost < best_cost) best_cost = cost, best_n = n;
+    }
+    if (best_n == 0) return;
+    int d = best_n > 0 ? best_n : -best_n;
+    term->set_background(virt[top]->bg_color);
+    int delete_at = best_n > 0 ? top : bottom - d + 1;
+    int insert_at = best_n > 0 ? bottom - d + 1 : top;
+    move_cursor(delete_at, 0);
+    bool deleted = term->delete_lines(d);
+    set_cursor_unknown();
+    bool inserted = false;
+    if (deleted) {
+        move_cursor(insert_at, 0);
+        inserted = term->insert_lines(d);
+        set_cursor_unknown();
+    }
+    if (deleted && inserted) {
+        shift_physical_rows(top, bottom, best_n, width);
+    } else if (deleted) {
+        // Half done: nothing below the window is where it was.
+        for (int r = top; r < screen_rows(); ++r) {
+            ds().physical_rows[r]->flags |= ROW_GARBAGE;
+            virt[r]->flags |= ROW_CHANGED;
+        }
+    }
+    for (int r = top; r <= bottom; ++r) virt[r]->flags |= ROW_CHANGED;
 }
 
 }  // namespace
@@ -434,6 +676,8 @@ void close_virtual_screen() {
 void release_screen_images() {
     free_rows(ds().virtual_rows, ds().image_rows);
     free_rows(ds().physical_rows, ds().image_rows);
+    std::free(ds().scratch_text);
+    ds().scratch_text = nullptr;
     ds().image_rows = ds().image_columns = 0;
 }
 
@@ -529,6 +773,8 @@ int update_screen(int flag, int count) {
 
 void update_physical(int force) {
     if (!ds().virtual_rows) return;
+    if (term->can_edit_lines)
+        for (Window* wp = window_list; wp; wp = wp->next) scroll_window_rows(wp, screen_width());
     int rows = screen_rows();
     for (int r = 0; r < rows; ++r) {
         VideoRow* v = ds().virtual_rows[r];
@@ -553,13 +799,12 @@ void clear_and_redraw() {
             p->flags &= ~ROW_GARBAGE;
         }
     }
-    move_cursor(0, 0);
+    // Clearing homes the cursor and blanks the message line with the rest.
     term->erase_eop();
     editor.message.cursor_row = 0;
     editor.message.cursor_column = 0;
     screen_garbled = 0;
     editor.message.message_present = 0;
-    message_erase();
 }
 
 void adopt_screen_size() {

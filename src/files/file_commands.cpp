@@ -21,13 +21,16 @@ bool restricted() { return editor.command.restricted_mode; }
 // when the prompt was cancelled or left empty.
 bool ask_file_name(const char* prompt, char* name) {
     const char* reply = prompt_file_name(prompt);
-    if (!reply || !*reply) return false;
+    if (!reply || !*reply || refuse_long_file_name(reply)) return false;
     copy_bounded(name, reply, FILE_NAME_SIZE - 1);
     return true;
 }
 
+// The buffer's text is now in its file, unless a narrowing hid part of it: the
+// hidden lines are in no file yet, so the buffer stays changed for the exit
+// question and the next save after widening.
 void mark_saved() {
-    current_buffer->flags &= ~BUFFER_CHANGED;
+    if (!(current_buffer->flags & BUFFER_NARROWED)) current_buffer->flags &= ~BUFFER_CHANGED;
     redraw_mode_lines();
 }
 
@@ -109,6 +112,7 @@ int write_file(int flag, int count) {
     int status = write_buffer_to_file(name, "w");
     if (status == TRUE) {
         copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
+        current_buffer->file_mode = 0;
         mark_saved();
     }
     return status;
@@ -119,9 +123,8 @@ int append_file(int flag, int count) {
     if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Append file: ", name)) return FALSE;
-    int status = write_buffer_to_file(name, "a");
-    if (status == TRUE) mark_saved();
-    return status;
+    // The buffer's own file was not written: the change flag stays as it was.
+    return write_buffer_to_file(name, "a");
 }
 
 int save_file(int flag, int count) {
@@ -142,11 +145,13 @@ int save_file(int flag, int count) {
 int change_file_name(int flag, int count) {
     (void)flag, (void)count;
     if (restricted()) return refuse_restricted();
-    char name[FILE_NAME_SIZE];
-    int status = prompt_string("Name: ", name, FILE_NAME_SIZE);
+    char name[FILE_NAME_SIZE + 1];  // room for one character too many, to tell a name too long
+    int status = prompt_string("Name: ", name, sizeof name);
     if (status == ABORT) return ABORT;
+    if (status == TRUE && refuse_long_file_name(name)) return FALSE;
     if (status == TRUE) copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
     else current_buffer->file_name[0] = '\0';
+    current_buffer->file_mode = 0;
     redraw_mode_lines();
     current_buffer->modes &= ~MODE_VIEW;
     return TRUE;

@@ -12,6 +12,9 @@ int read_into_buffer(const char* file_name, int flag);
 // The part of the file name after its last '/', up to a ';', at most 127
 // characters, into destination (128 bytes); returns where the base name starts.
 const char* make_buffer_name(char* destination, const char* file_name);
+// A name longer than the 255 characters a file name holds is refused, never cut
+// to another file's name: shows "%File name too long" and returns true.
+bool refuse_long_file_name(const char* name);
 // Alters the name (128 bytes) in place until no buffer has it: notes, notes0 ... notes9, notes90.
 void make_name_unique(char* name);
 // mode "w" or "a": TRUE only when every line was written and the file closed

@@ -1,9 +1,12 @@
 #include "files/file_io.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/editor_state.hpp"
@@ -42,8 +45,36 @@ int open_descriptor(int descriptor, int writing) {
     fs().block_at_end = 0;
     fs().bytes_written = fs().writeback_start = 0;
     fs().early_writeback = 0;
+    fs().created_file = fs().appending = 0;
+    struct stat info {};
+    ::fstat(descriptor, &info);
+    fs().identity_device = info.st_dev;
+    fs().identity_inode = info.st_ino;
+    fs().length_before = info.st_size;
     return FILE_OK;
 }
+
+// Clears O_NONBLOCK once the open has not waited: the transfer itself blocks as usual.
+void make_blocking(int descriptor) {
+    int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Closes the descriptor and frees the blocks without writing what is waiting.
+bool release_stream() {
+    std::free(fs().line_buffer);
+    fs().line_buffer = nullptr;
+    fs().line_capacity = 0;
+    if (fs().descriptor < 0) return true;
+    bool closed = ::close(fs().descriptor) == 0;
+    fs().descriptor = -1;
+    fs().writing = 0;
+    std::free(fs().io_block);
+    fs().io_block = nullptr;
+    return closed;
+}
+
+void refuse(const char* reason) { std::snprintf(fs().refusal, sizeof fs().refusal, "%s", reason); }
 
 // Sends the waiting bytes; on failure the stream's error indicator is set.
 bool write_out() {
@@ -109,7 +140,9 @@ bool grow_line_buffer(size_t needed) {
     size_t capacity = static_cast<size_t>(fs().line_capacity);
     if (needed < capacity) return true;
     while (capacity <= needed) capacity *= 2;
-    if (capacity > 0x7fffffff) return false;  // line lengths are 32-bit
+    // Never past the longest line held plus its NUL, which still fits the int capacity.
+    size_t most = static_cast<size_t>(fs().line_length_limit) + 1;
+    if (capacity > most) capacity = most;
     char* grown = static_cast<char*>(reallocate(fs().line_buffer, capacity));
     if (!grown) return false;
     fs().line_buffer = grown;
@@ -120,22 +153,61 @@ bool grow_line_buffer(size_t needed) {
 }  // namespace
 
 int file_open_read(const char* path) {
-    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return FILE_NOT_FOUND;
-    if (open_descriptor(descriptor, 0) != FILE_OK) return FILE_NOT_FOUND;
+    fs().refusal[0] = '\0';
+    // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait.
+    int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FILE_NOT_FOUND;
+        std::string reason = std::string("Cannot read file: ") + std::strerror(errno);
+        refuse(reason.c_str());
+        return FILE_ERROR;
+    }
+    struct stat info {};
+    ::fstat(descriptor, &info);
+    if (!S_ISREG(info.st_mode)) {
+        // Reading a FIFO or a device could wait for ever or never end.
+        refuse(S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
+        ::close(descriptor);
+        return FILE_ERROR;
+    }
+    make_blocking(descriptor);
+    if (open_descriptor(descriptor, 0) != FILE_OK) {
+        refuse("Cannot read file: out of memory");
+        return FILE_ERROR;
+    }
+    fs().read_mode = info.st_mode & 07777;
     fs().file_at_eof = 0;
     return FILE_OK;
 }
 
-int file_open_write(const char* path, const char* mode) {
+const char* file_refusal() { return fs().refusal; }
+
+unsigned file_read_mode() { return fs().read_mode; }
+
+int file_open_write(const char* path, const char* mode, unsigned create_mode) {
     // The "b" that a non-empty $lterm adds to the mode selects binary streams
     // elsewhere; descriptors here never translate bytes, so it needs no flag.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
-    int descriptor = ::open(path, flags, 0666);
+    // O_NONBLOCK: a FIFO without a reader is refused instead of waited for.
+    int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+    int descriptor = -1;
+    bool created = false;
+    // An existing file is opened as it is (through a link the user made); a
+    // missing one is created exclusively, so a link planted under the name,
+    // even a dangling one, is never followed into a file elsewhere.
+    for (int attempt = 0; attempt < 3 && descriptor < 0; ++attempt) {
+        descriptor = ::open(path, flags);
+        if (descriptor >= 0 || errno != ENOENT) break;
+        descriptor = ::open(path, flags | O_CREAT | O_EXCL, create_mode);
+        created = descriptor >= 0;
+        if (descriptor < 0 && errno != EEXIST) break;
+    }
+    if (descriptor >= 0) make_blocking(descriptor);
     if (descriptor < 0 || open_descriptor(descriptor, 1) != FILE_OK) {
         message_write("Cannot open file for writing");
         return FILE_ERROR;
     }
+    fs().created_file = created;
+    fs().appending = mode[0] == 'a';
     return FILE_OK;
 }
 
@@ -147,22 +219,15 @@ int file_create_exclusive(const char* path) {
     int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) return errno == EEXIST ? FILE_NOT_FOUND : FILE_ERROR;
     if (open_descriptor(descriptor, 1) != FILE_OK) return FILE_ERROR;
+    fs().created_file = 1;
     fs().early_writeback = 1;  // a temporary file is always flushed before it is used
     return FILE_OK;
 }
 
 int file_close() {
-    std::free(fs().line_buffer);
-    fs().line_buffer = nullptr;
-    fs().line_capacity = 0;
-    if (fs().descriptor < 0) return FILE_OK;
     bool ok = true;
-    if (fs().writing && fs().block_end > 0) ok = write_out();
-    if (::close(fs().descriptor) != 0) ok = false;
-    fs().descriptor = -1;
-    fs().writing = 0;
-    std::free(fs().io_block);
-    fs().io_block = nullptr;
+    if (fs().descriptor >= 0 && fs().writing && fs().block_end > 0) ok = write_out();
+    if (!release_stream()) ok = false;
     if (!ok) {
         message_write("Error closing file");
         return FILE_ERROR;
@@ -170,14 +235,40 @@ int file_close() {
     return FILE_OK;
 }
 
-int file_sync() {
+int file_flush(int to_disk) {
     if (fs().block_end > 0) write_out();
-    if (!fs().stream_error && ::fsync(fs().descriptor) != 0) fs().stream_error = 1;
+    if (to_disk && !fs().stream_error && ::fsync(fs().descriptor) != 0) fs().stream_error = 1;
     if (fs().stream_error) {
         message_write("Write I/O error");
         return FILE_ERROR;
     }
     return FILE_OK;
+}
+
+void file_give_attributes(unsigned owner, unsigned group, unsigned permissions) {
+    // Owner and group first: changing them may clear the set-id permission bits.
+    if (::fchown(fs().descriptor, owner, group) != 0 &&
+        ::fchown(fs().descriptor, static_cast<uid_t>(-1), group) != 0) {
+        // Neither the owner nor the group may be given: the file stays the writer's own.
+    }
+    ::fchmod(fs().descriptor, permissions & 07777);
+}
+
+bool file_is_the_one_written(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_dev == fs().identity_device && info.st_ino == fs().identity_inode;
+}
+
+TakenBack file_take_back(const char* path) {
+    if (fs().descriptor < 0) return TakenBack::NOTHING;
+    TakenBack done = TakenBack::NOTHING;
+    if (fs().appending && ::ftruncate(fs().descriptor, fs().length_before) == 0) done = TakenBack::CUT_BACK;
+    fs().block_end = 0;
+    bool created = fs().created_file;
+    release_stream();
+    struct stat info {};
+    if (created && ::lstat(path, &info) == 0 && file_is_the_one_written(info) && ::unlink(path) == 0)
+        done = TakenBack::REMOVED;
+    return done;
 }
 
 int file_write_line(const char* text, int length) {
@@ -231,6 +322,7 @@ int file_read_line(int* length) {
         char* feed = static_cast<char*>(std::memchr(from, '\n', available));
         size_t run = feed ? static_cast<size_t>(feed - from) : available;
         fs().block_start += run + (feed ? 1 : 0);
+        if (stored + run > static_cast<size_t>(fs().line_length_limit)) return FILE_LINE_TOO_LONG;
         if (feed && !gathering) {
             text = from;
             stored = run;
@@ -268,7 +360,7 @@ int file_read_line(int* length) {
 }
 
 int file_exists(const char* path) {
-    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return 0;
     ::close(descriptor);
     return 1;

@@ -7,21 +7,44 @@ constexpr int FILE_NOT_FOUND = 1;  // cannot be opened for reading (no message)
 constexpr int FILE_EOF = 2;
 constexpr int FILE_ERROR = 3;      // its message has been shown
 constexpr int FILE_NO_MEMORY = 4;
+constexpr int FILE_LINE_TOO_LONG = 5;  // a line longer than a 32-bit size holds
 
 // Files move in blocks of this size: small enough to stay in the processor's cache.
 constexpr size_t IO_BLOCK_SIZE = 1 << 16;
 
+struct stat;
+
+// Never waits for a writer or a device: FILE_OK; FILE_NOT_FOUND when nothing has
+// the name; FILE_ERROR (no message) when something there cannot be read as a
+// text file, file_refusal() telling why ("Is a directory", "Not a regular file",
+// "Cannot read file: Permission denied").
 int file_open_read(const char* path);
-// mode "w" replaces, "a" appends. "Cannot open file for writing" on failure.
-int file_open_write(const char* path, const char* mode);
+const char* file_refusal();
+// Permission bits of the file last opened for reading.
+unsigned file_read_mode();
+// mode "w" replaces, "a" appends. A missing file is created with create_mode
+// (less the umask), never through a symbolic link. "Cannot open file for
+// writing" on failure.
+int file_open_write(const char* path, const char* mode, unsigned create_mode);
 // Creates path exclusively (never an existing name, never through a link) for
 // writing with permission bits 0600. FILE_OK, FILE_NOT_FOUND when the name is
 // taken, FILE_ERROR (no message) when it cannot be created.
 int file_create_exclusive(const char* path);
 // Releases the line buffer, writes what is waiting and closes; "Error closing file".
 int file_close();
-// Writes what is waiting and flushes the file to the disk; "Write I/O error".
-int file_sync();
+// Writes what is waiting, and with to_disk flushes the file to the disk; "Write I/O error".
+int file_flush(int to_disk);
+// Gives the file being written its owner, group (where permitted) and permission
+// bits through its descriptor, so no other file can receive them.
+void file_give_attributes(unsigned owner, unsigned group, unsigned permissions);
+// True when info (from lstat) describes the very file being written or last written.
+bool file_is_the_one_written(const struct stat& info);
+// What file_take_back did with a write that failed.
+enum class TakenBack { NOTHING, REMOVED, CUT_BACK };
+// Closes a write that failed and undoes what it can: a file it created is
+// removed (path, if it still names that file), an append is cut back to the
+// length the file had. A file replaced in place stays as it is.
+TakenBack file_take_back(const char* path);
 // Writes the bytes (enciphered while crypt_active) and the $lterm terminator.
 int file_write_line(const char* text, int length);
 // Writes bytes as they are, without a terminator: FILE_OK, or FILE_ERROR (no message).

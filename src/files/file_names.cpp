@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
+#include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
@@ -16,6 +17,12 @@ const char* make_buffer_name(char* destination, const char* file_name) {
     }
     destination[n] = '\0';
     return base;
+}
+
+bool refuse_long_file_name(const char* name) {
+    if (std::strlen(name) < static_cast<size_t>(FILE_NAME_SIZE)) return false;
+    message_write("%%File name too long (%d characters at most)", FILE_NAME_SIZE - 1);
+    return true;
 }
 
 void make_name_unique(char* name) {
@@ -40,6 +47,7 @@ void make_name_unique(char* name) {
 }
 
 Buffer* make_unread_file_buffer(const char* file_name, int view, const char* key_text) {
+    if (refuse_long_file_name(file_name)) return nullptr;
     char name[NAME_SIZE];
     make_buffer_name(name, file_name);
     make_name_unique(name);

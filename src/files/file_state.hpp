@@ -13,6 +13,15 @@ struct FileState {
     size_t block_end = 0;    // reading: bytes in the block; writing: bytes waiting
     int block_at_end = 0;    // reading: read(2) has reported the end of the file
     long bytes_written = 0;
+    // What a failed write must take back: a file it created is removed, an
+    // append is cut back to the length the file had when it was opened.
+    int created_file = 0;
+    int appending = 0;
+    long length_before = 0;
+    unsigned long identity_device = 0;  // the file being written, to tell it from
+    unsigned long identity_inode = 0;   //   whatever may later stand under its name
+    char refusal[96] = "";     // why the last file_open_read found the file unreadable
+    unsigned read_mode = 0;    // permission bits of the file last opened for reading
     long writeback_start = 0;  // bytes before this have been handed to the disk
     int early_writeback = 0;
 
@@ -26,8 +35,10 @@ struct FileState {
     int32_t crypt_counter = 0;
 
     // Test hooks: a read or write fails once this many more bytes have passed
-    // (-1: never), and the next N temporary-file creations fail.
+    // (-1: never), lines longer than line_length_limit are refused, and the next
+    // N temporary-file creations fail.
     long failing_read_after = -1;
+    long line_length_limit = 0x7ffffffe;  // longest line held, so its NUL fits a 32-bit size
     long failing_write_after = -1;
     int failing_temporary_creates = 0;
 };

@@ -7,12 +7,12 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "base/random.hpp"
 #include "base/text_copy.hpp"
 #include "command/loop.hpp"
 #include "command/prompts.hpp"
@@ -32,6 +32,7 @@ const char* plural(int count) { return count > 1 ? "s" : ""; }
 const char* error_prefix(int status) {
     if (status == FILE_ERROR) return "I/O ERROR, ";
     if (status == FILE_NO_MEMORY) return "OUT OF MEMORY, ";
+    if (status == FILE_LINE_TOO_LONG) return "Line too long, ";
     return "";
 }
 
@@ -50,8 +51,16 @@ int read_lines_before(Buffer* bp, Line* before, int* count) {
         link_line_before(bp, before, lp);
         ++*count;
     }
-    if (status == FILE_ERROR || status == FILE_NO_MEMORY) bp->flags |= BUFFER_TRUNCATED;
+    if (status != FILE_EOF) bp->flags |= BUFFER_TRUNCATED;
     return status;
+}
+
+// A temporary number no other user can foresee, from the system's random source.
+unsigned unforeseeable_number() {
+    unsigned number = 0;
+    while (::getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number))
+        if (errno != EINTR) break;
+    return number;
 }
 
 std::string directory_part(const std::string& path) {
@@ -65,7 +74,7 @@ bool create_temporary(const std::string& target, std::string& temporary) {
     std::string base_start = directory_part(target);
     base_start += target[base_start.size()];
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        temporary = base_start + std::to_string(next_random() & 0xFFFF);
+        temporary = base_start + std::to_string(unforeseeable_number() & 0xFFFF);
         int status = file_create_exclusive(temporary.c_str());
         if (status == FILE_OK) return true;
         if (status != FILE_NOT_FOUND) break;  // not a clash: the directory refuses
@@ -77,9 +86,12 @@ bool create_temporary(const std::string& target, std::string& temporary) {
 // Copies the finished temporary file over the target in place (the target has
 // other hard links, which must all see the new text) and flushes it to disk.
 bool copy_in_place(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO put in its place must not hold the save; the check below refuses it.
+    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
-    if (file_open_write(to.c_str(), "w") != FILE_OK) {
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !file_is_the_one_written(info) ||
+        file_open_write(to.c_str(), "w", 0600) != FILE_OK) {
         ::close(in);
         return false;
     }
@@ -99,7 +111,7 @@ bool copy_in_place(const std::string& from, const std::string& to) {
         }
     }
     ::close(in);
-    if (ok && file_sync() != FILE_OK) ok = false;
+    if (ok && file_flush(TRUE) != FILE_OK) ok = false;
     if (file_close() != FILE_OK) ok = false;
     editor.files.crypt_active = crypt;
     return ok;
@@ -113,31 +125,44 @@ void sync_directory(const std::string& path) {
     ::close(fd);
 }
 
-// Puts the finished temporary file in place of target, keeping owner, group
-// and permission bits. False when the target could not be replaced.
-bool replace_with_temporary(const std::string& target, const std::string& temporary,
-                            const struct stat& old) {
+enum class Replaced { DONE, FAILED, SWAPPED };
+
+// True while the temporary name still holds the file this save wrote: in a
+// folder others can write, the name could have been given to another file.
+bool still_ours(const std::string& name) {
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && file_is_the_one_written(info);
+}
+
+// Puts the finished temporary file (owner, group and mode already given) in
+// place of target.
+Replaced replace_with_temporary(const std::string& target, const std::string& temporary,
+                                const struct stat& old) {
+    if (!still_ours(temporary)) return Replaced::SWAPPED;
     if (old.st_nlink > 1) {
-        if (!copy_in_place(temporary, target)) return false;
+        if (!copy_in_place(temporary, target)) return Replaced::FAILED;
         ::unlink(temporary.c_str());
-        return true;
+        return Replaced::DONE;
     }
-    // Owner and group first: changing them may clear the set-id permission bits.
-    if (::chown(temporary.c_str(), old.st_uid, old.st_gid) != 0)
-        if (::chown(temporary.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Not permitted to give the file away: it stays the writer's own.
-        }
-    ::chmod(temporary.c_str(), old.st_mode & 07777);
     // rename replaces the old file in one step, so no moment exists without it.
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return false;
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return still_ours(temporary) ? Replaced::FAILED : Replaced::SWAPPED;
+    // The name changed hands between the check and the rename: what now stands
+    // under the file's name is not this save's text, and a later save must not
+    // follow it (it may be a link to another user's file), so it goes.
+    if (!still_ours(target)) {
+        ::unlink(target.c_str());
+        return Replaced::SWAPPED;
+    }
     sync_directory(target);
-    return true;
+    return Replaced::DONE;
 }
 
 }  // namespace
 
 int read_into_buffer(const char* file_name, int flag) {
     (void)flag;
+    if (refuse_long_file_name(file_name)) return FALSE;
     char name[FILE_NAME_SIZE];
     copy_bounded(name, file_name, FILE_NAME_SIZE - 1);
     Buffer* bp = current_buffer;
@@ -155,16 +180,24 @@ int read_into_buffer(const char* file_name, int flag) {
     if (status != TRUE) return status;
 
     term->keypad_close();
-    int file_status;
-    if (file_open_read(name) != FILE_OK) {
+    bp->file_mode = 0;
+    int file_status = file_open_read(name);
+    if (file_status == FILE_NOT_FOUND) {
         message_write("[New file]");
-        file_status = FILE_NOT_FOUND;
+    } else if (file_status == FILE_ERROR) {
+        // Something is there that this buffer does not hold: saving over it
+        // asks first, as for a file read only in part.
+        bp->flags |= BUFFER_TRUNCATED;
+        message_write("[%s]", file_refusal());
     } else {
         message_write("[Reading file]");
+        bp->file_mode = file_read_mode();
         int count;
         file_status = read_lines_before(bp, bp->header, &count);
         file_close();
-        if (file_status != FILE_ERROR && ::access(name, W_OK) != 0) bp->modes |= MODE_VIEW;
+        // A file with a line too long to hold cannot be written back whole.
+        if (file_status == FILE_LINE_TOO_LONG || (file_status != FILE_ERROR && ::access(name, W_OK) != 0))
+            bp->modes |= MODE_VIEW;
         message_write("[%sRead %d line%s]", error_prefix(file_status), count, plural(count));
     }
     term->keypad_open();
@@ -207,8 +240,10 @@ int insert_file_lines(const char* file_name, Line** above) {
     Window* wp = current_window;
     bp->flags |= BUFFER_CHANGED;
     bp->flags &= ~BUFFER_INVISIBLE;
-    if (file_open_read(file_name) != FILE_OK) {
-        message_write("[No such file]");
+    int opened = file_open_read(file_name);
+    if (opened != FILE_OK) {
+        if (opened == FILE_NOT_FOUND) message_write("[No such file]");
+        else message_write("[%s]", file_refusal());
         return FALSE;
     }
     message_write("[Inserting file]");
@@ -260,6 +295,7 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
     if (status != TRUE) return status;
     term->keypad_close();
 
+    Buffer* bp = current_buffer;
     struct stat old {};
     std::string temporary;
     if (safe) {
@@ -268,15 +304,18 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
         if (::realpath(file_name, resolved)) target = resolved;
         if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) safe = false;
     }
+    // A buffer's own file, deleted meanwhile, comes back with the permission
+    // bits it was read with (the set-id bits are not given to a new file).
+    bool own_file = bp->file_mode && std::strcmp(file_name, bp->file_name) == 0;
+    unsigned create_mode = own_file ? bp->file_mode & 0777 : 0666;
     bool opened = safe ? create_temporary(target, temporary)
-                       : file_open_write(target.c_str(), mode) == FILE_OK;
+                       : file_open_write(target.c_str(), mode, create_mode) == FILE_OK;
     if (!opened) {
         term->keypad_open();
         return FALSE;
     }
 
     message_write("[Writing...]");
-    Buffer* bp = current_buffer;
     int count = 0;
     bool ok = true;
     for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) {
@@ -287,22 +326,32 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
         ++count;
     }
     // A safe save flushes the new text to the disk before it replaces anything.
-    if (ok && safe && file_sync() != FILE_OK) ok = false;
-    if (file_close() != FILE_OK) ok = false;
+    if (ok && file_flush(safe) != FILE_OK) ok = false;
+    if (ok && safe) file_give_attributes(old.st_uid, old.st_gid, old.st_mode);
 
-    int result = FALSE;
-    if (ok) {
-        result = TRUE;
+    if (!ok) {
+        // Nothing half-written stays behind, where it can be taken back.
+        TakenBack undone = file_take_back(safe ? temporary.c_str() : target.c_str());
+        if (safe)
+            message_write("%%Write I/O error, %s unchanged", file_name);
+        else if (undone == TakenBack::REMOVED)
+            message_write("%%Write I/O error, unfinished %s removed", file_name);
+        else if (undone == TakenBack::CUT_BACK)
+            message_write("%%Write I/O error, %s cut back to its old length", file_name);
+        term->keypad_open();
+        return FALSE;
+    }
+    int result = file_close() == FILE_OK ? TRUE : FALSE;
+    if (result != TRUE && safe && still_ours(temporary)) ::unlink(temporary.c_str());
+    if (result == TRUE) {
         std::string message = "[Wrote " + std::to_string(count) + " line" + plural(count);
-        if (safe && !replace_with_temporary(target, temporary, old)) {
-            message += ", saved as " + temporary;
-            result = FALSE;
-        }
+        Replaced replaced = safe ? replace_with_temporary(target, temporary, old) : Replaced::DONE;
+        if (replaced == Replaced::FAILED) message += ", saved as " + temporary;
         message += "]";
+        if (replaced == Replaced::SWAPPED)
+            message = "%Not saved: another file took the place of " + temporary;
+        if (replaced != Replaced::DONE) result = FALSE;
         message_write("%s", message.c_str());
-    } else if (safe) {
-        message_write("%%Write I/O error, %s unchanged, unfinished copy in %s", file_name,
-                      temporary.c_str());
     }
     term->keypad_open();
     return result;
@@ -310,6 +359,7 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
 
 int find_file_buffer(const char* file_name, int flag) {
     (void)flag;
+    if (refuse_long_file_name(file_name)) return FALSE;
     char path[FILE_NAME_SIZE];
     copy_bounded(path, file_name, FILE_NAME_SIZE - 1);
     for (Buffer* bp = buffer_list; bp; bp = bp->next) {

@@ -6,7 +6,6 @@
 
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
-#include "base/random.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_files.hpp"
@@ -83,6 +82,16 @@ int mark_number(int a) {
         return -1;
     }
     return a;
+}
+
+// One step of the Park-Miller generator (multiplier 16807, modulus 2^31 - 1) on
+// $seed; Schrage's method keeps 16807 * seed within 32 bits.
+int next_random() {
+    int state = settings.seed;
+    int next = 16807 * (state % 127773) - 2836 * (state / 127773);
+    if (next <= 0) next += 2147483647;
+    settings.seed = next;
+    return next;
 }
 
 std::string group(int a) {

@@ -35,6 +35,13 @@ constexpr KeyCapability key_capabilities[] = {
     {"kw", 0x145}};
 static_assert(std::size(key_capabilities) == 46);
 
+// A parameterised string expanded; empty when there is none or when the
+// library could not expand it (it may need memory for that).
+std::string expanded(const char* string, int column, int row) {
+    const char* text = string ? tgoto(string, column, row) : nullptr;
+    return text ? text : "";
+}
+
 int tputs_sink(int c) {
     editor.terminal.tputs_sink->put_char(c);
     return c;
@@ -118,7 +125,40 @@ bool TermcapTerminal::load_description(std::string& failure) {
     has_erase_eol = strings_[CE] != nullptr;
 
     for (const KeyCapability& k : key_capabilities) add_sequence(tgetstr(k.name, nullptr), k.key);
+    load_motion();
     return true;
+}
+
+void TermcapTerminal::load_motion() {
+    Motion& m = motion_;
+    m.insert_chars = fetch("IC");
+    m.insert_char = fetch("ic");
+    m.delete_chars = fetch("DC");
+    m.delete_char = fetch("dc");
+    m.insert_lines = fetch("AL");
+    m.insert_line = fetch("al");
+    m.delete_lines = fetch("DL");
+    m.delete_line = fetch("dl");
+    m.right = fetch("RI");
+    m.right_one = fetch("nd");
+    m.left = fetch("LE");
+    m.left_one = fetch("le");
+    m.column = fetch("ch");
+    m.carriage_return = fetch("cr");
+    m.home = fetch("ho");
+    m.repeat = fetch("rp");
+    can_repeat = m.repeat != nullptr;
+    // Insert mode ("im") is not used: inserting through it costs more than
+    // the parameterised insert on every terminal that has both.
+    can_edit_characters = (m.insert_chars || m.insert_char) && (m.delete_chars || m.delete_char);
+    can_edit_lines = (m.insert_lines || m.insert_line) && (m.delete_lines || m.delete_line);
+}
+
+std::string TermcapTerminal::repeated(const char* many, const char* one, int count) const {
+    if (std::string text = expanded(many, 0, count); !text.empty()) return text;
+    std::string out;
+    for (int i = 0; i < count && one; ++i) out += one;
+    return out;
 }
 
 void TermcapTerminal::fail(const char* message) {
@@ -135,25 +175,34 @@ int TermcapTerminal::open() {
     editor.terminal.output_fd = output_fd_;
     install_signal_handlers();
     if (tty_open() != 0) fail("Cannot open terminal");
+    newline_returns_ = tty_newline_returns();
+    cursor_row_ = cursor_column_ = -1;
     send(strings_[IS]);
     send(strings_[KS]);
+    keypad_on_ = true;
     keypad_open();
     return 0;
 }
 
 void TermcapTerminal::close() {
     send(strings_[KE]);
+    keypad_on_ = false;
     flush();
     tty_close();
+    cursor_row_ = cursor_column_ = -1;
 }
 
+// The keypad strings are sent only when the mode changes: sending "ks" to a
+// keypad already on changes nothing on the screen.
 void TermcapTerminal::keypad_open() {
-    send(strings_[KS]);
+    if (!keypad_on_) send(strings_[KS]);
+    keypad_on_ = true;
     flush();
 }
 
 void TermcapTerminal::keypad_close() {
-    send(strings_[KE]);
+    if (keypad_on_) send(strings_[KE]);
+    keypad_on_ = false;
     flush();
 }
 
@@ -166,6 +215,18 @@ KeyCode TermcapTerminal::get_key() {
 void TermcapTerminal::put_char(int c) {
     if (output_used_ == OUTPUT_SIZE) flush();
     output_[output_used_++] = static_cast<char>(c);
+    if (c == 0x07) return;
+    if (c == '\b' && cursor_column_ > 0) {
+        --cursor_column_;
+    } else if (c >= 0x20 && c < 0x7F && cursor_column_ >= 0) {
+        // After the last column the terminal may wrap at once or at the next
+        // character: where the cursor is then depends on the terminal.
+        if (++cursor_column_ >= columns) cursor_row_ = cursor_column_ = -1;
+    } else {
+        // A control byte or a byte of a multi-byte character: its width on the
+        // screen is the terminal's business.
+        cursor_row_ = cursor_column_ = -1;
+    }
 }
 
 int TermcapTerminal::flush() {
@@ -181,12 +242,37 @@ int TermcapTerminal::flush() {
 
 void TermcapTerminal::send(const char* string) {
     if (!string) return;
+    // Control strings go around put_char's tracking of the cursor.
+    int row = cursor_row_, column = cursor_column_;
     editor.terminal.tputs_sink = this;
     tputs(string, 1, tputs_sink);
+    cursor_row_ = row;
+    cursor_column_ = column;
 }
 
 void TermcapTerminal::move(int row, int column) {
-    if (strings_[CM]) send(tgoto(strings_[CM], column, row));
+    std::string best = expanded(strings_[CM], column, row);
+    auto consider = [&best](const std::string& candidate) {
+        if (!candidate.empty() && candidate.size() < best.size()) best = candidate;
+    };
+    const Motion& m = motion_;
+    if (m.home && row == 0 && column == 0) consider(m.home);
+    bool known = cursor_row_ >= 0 && cursor_column_ >= 0;
+    if (known && row == cursor_row_) {
+        if (column == cursor_column_) best.clear();
+        int distance = column - cursor_column_;
+        if (distance > 0) consider(repeated(m.right, m.right_one, distance));
+        if (distance < 0) consider(repeated(m.left, m.left_one, -distance));
+        if (m.carriage_return && column == 0) consider(m.carriage_return);
+        consider(expanded(m.column, 0, column));
+    } else if (known && row == cursor_row_ + 1 && column == 0 && row <= rows) {
+        // A line feed below the last row would scroll the screen.
+        consider(newline_returns_ ? "\n" : std::string(m.carriage_return ? m.carriage_return : "") + "\n");
+    }
+    if (best.empty() && !(known && row == cursor_row_ && column == cursor_column_)) return;
+    if (!best.empty()) send(best.c_str());
+    cursor_row_ = row;
+    cursor_column_ = column;
 }
 
 void TermcapTerminal::erase_eol() { send(strings_[CE]); }
@@ -195,6 +281,45 @@ void TermcapTerminal::erase_eop() {
     set_foreground(editor.text.global_fg_color);
     set_background(editor.text.global_bg_color);
     send(strings_[CL]);
+    if (strings_[CL]) cursor_row_ = cursor_column_ = 0;  // clearing the screen homes the cursor
+}
+
+bool TermcapTerminal::send_edit(const char* many, const char* one, int count) {
+    std::string text = repeated(many, one, count);
+    send(text);
+    return !text.empty();
+}
+
+bool TermcapTerminal::insert_characters(int count) {
+    return send_edit(motion_.insert_chars, motion_.insert_char, count);
+}
+
+bool TermcapTerminal::delete_characters(int count) {
+    return send_edit(motion_.delete_chars, motion_.delete_char, count);
+}
+
+bool TermcapTerminal::insert_lines(int count) {
+    cursor_row_ = cursor_column_ = -1;
+    return send_edit(motion_.insert_lines, motion_.insert_line, count);
+}
+
+bool TermcapTerminal::delete_lines(int count) {
+    cursor_row_ = cursor_column_ = -1;
+    return send_edit(motion_.delete_lines, motion_.delete_line, count);
+}
+
+void TermcapTerminal::repeat_character(int c, int count) {
+    std::string text = expanded(motion_.repeat, count, c);
+    if (text.empty()) {
+        for (int i = 0; i < count; ++i) put_char(c);
+        return;
+    }
+    send(text);
+    if (cursor_column_ >= 0 && (cursor_column_ += count) >= columns) cursor_row_ = cursor_column_ = -1;
+}
+
+int TermcapTerminal::edit_cost(int count) const {
+    return static_cast<int>(repeated(motion_.insert_chars, motion_.insert_char, count).size());
 }
 
 void TermcapTerminal::clear_desktop() { erase_eop(); }

@@ -29,6 +29,12 @@ public:
     int resolution(int value) override;
     void set_foreground(int colour) override;
     void set_background(int colour) override;
+    bool insert_characters(int count) override;
+    bool delete_characters(int count) override;
+    bool insert_lines(int count) override;
+    bool delete_lines(int count) override;
+    void repeat_character(int c, int count) override;
+    int edit_cost(int count) const override;
 
     // Replaces colour string n (0-7 foreground "c0".."c7", 8-15 background "d0".."d7").
     void set_colour_string(int n, const char* text);
@@ -40,7 +46,33 @@ public:
 
 private:
     enum Index { CL, CM, CE, SE, SO, IS, KS, KE, VB, C0, D0 = C0 + 8 };
+    // The strings for editing the screen in place and for short cursor moves:
+    // a parameterised form (count first) and a single-step form of each.
+    struct Motion {
+        const char* insert_chars = nullptr;  // IC / ic
+        const char* insert_char = nullptr;
+        const char* delete_chars = nullptr;  // DC / dc
+        const char* delete_char = nullptr;
+        const char* insert_lines = nullptr;  // AL / al
+        const char* insert_line = nullptr;
+        const char* delete_lines = nullptr;  // DL / dl
+        const char* delete_line = nullptr;
+        const char* right = nullptr;         // RI / nd
+        const char* right_one = nullptr;
+        const char* left = nullptr;          // LE / le
+        const char* left_one = nullptr;
+        const char* column = nullptr;        // ch: to a column of the row
+        const char* carriage_return = nullptr;
+        const char* home = nullptr;
+        const char* repeat = nullptr;        // rp: a character and its count
+    };
+    void load_motion();
+    // A parameterised string when there is one, else the single step repeated;
+    // empty when neither can be had.
+    std::string repeated(const char* many, const char* one, int count) const;
+    bool send_edit(const char* many, const char* one, int count);
     void send(const char* string);
+    void send(const std::string& string) { send(string.c_str()); }
     [[noreturn]] void fail(const char* message);
     const char* fetch(const char* name);
 
@@ -55,4 +87,12 @@ private:
     int output_used_ = 0;
     int last_foreground_ = -1;
     int last_background_ = -1;
+    Motion motion_;
+    // Where the cursor stands, as far as this driver's own output tells;
+    // -1 when unknown (after text written into the last column, a bare
+    // control string or another program's output).
+    int cursor_row_ = -1;
+    int cursor_column_ = -1;
+    bool newline_returns_ = false;  // the tty turns a line feed into CR LF
+    bool keypad_on_ = false;
 };

@@ -37,4 +37,23 @@ public:
     // read by the message line and the mode line.
     bool has_erase_eol = true;
     bool has_reverse_video = false;
+
+    // Editing the screen in place, for terminals that can. The redisplay asks
+    // first and otherwise rewrites the text. Characters are inserted (as
+    // blanks) or deleted at the cursor, the rest of its row shifting; lines
+    // are inserted (blank) or deleted at the cursor's row, the rows below
+    // shifting and the last rows of the screen falling off or coming in blank.
+    // The cursor column is unknown after a line operation. Each says whether
+    // it was sent: when it was not, the screen is as it was.
+    bool can_edit_characters = false;
+    bool can_edit_lines = false;
+    bool can_repeat = false;
+    virtual bool insert_characters(int) { return false; }
+    virtual bool delete_characters(int) { return false; }
+    virtual bool insert_lines(int) { return false; }
+    virtual bool delete_lines(int) { return false; }
+    // Writes the printable character count times.
+    virtual void repeat_character(int, int) {}
+    // Bytes the operation sends, for choosing the cheapest way to reach a screen.
+    virtual int edit_cost(int) const { return 0; }
 };

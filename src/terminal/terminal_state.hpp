@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "terminal/directory.hpp"
+#include "terminal/hangup.hpp"
 #include "terminal/terminal.hpp"
 
 constexpr int SEQUENCE_POOL_SIZE = 300;
@@ -63,6 +64,7 @@ struct TerminalState {
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;
     volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM
+    EmergencySaver emergency_saver = nullptr;       // what hang_up runs to keep the text
 
     // The terminal that receives the bytes of the string tputs is expanding.
     Terminal* tputs_sink = nullptr;

@@ -76,6 +76,11 @@ int tty_open() {
     return 0;
 }
 
+bool tty_newline_returns() {
+    termios raw = load(state().raw_modes);
+    return (raw.c_oflag & OPOST) && (raw.c_oflag & ONLCR);
+}
+
 int tty_close() {
     TerminalState& s = state();
     if (s.init_string[0]) {

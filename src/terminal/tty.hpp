@@ -13,6 +13,8 @@ inline volatile std::sig_atomic_t& window_size_changed = editor.terminal.window_
 int tty_open();
 // Writes the initialisation string and restores the saved modes; 0 or -1.
 int tty_close();
+// Whether, in raw mode, a line feed written reaches the terminal as CR LF.
+bool tty_newline_returns();
 
 // One input byte, waiting as long as needed; 0 when the wait is broken while a
 // window-size change is pending. A terminal that has gone away ends the editor

@@ -76,6 +76,7 @@ struct Buffer {
     uint8_t flags = 0;
     int32_t modes = 0;
     char file_name[FILE_NAME_SIZE] = {};
+    uint32_t file_mode = 0;  // permission bits file_name had when read; 0: none read
     char name[NAME_SIZE] = {};
     char crypt_key[NAME_SIZE] = {};
     int32_t parameter_count = -1;

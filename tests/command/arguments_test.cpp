@@ -26,11 +26,13 @@ protected:
         write_file(dir / "b.txt", "bee\n");
     }
 
-    void run(std::vector<std::string> args) {
+    // Returns the argument vector as processing left it.
+    std::vector<std::string> run(std::vector<std::string> args) {
         args.insert(args.begin(), "tarnel");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         process_arguments(static_cast<int>(argv.size()), argv.data());
+        return args;
     }
 };
 
@@ -78,7 +80,8 @@ TEST_F(Arguments, AKeyOptionReadsAnEncipheredFirstFile) {
     set_text("");
     ASSERT_EQ(read_file(dir / "c.txt").find("plain"), std::string::npos);
 
-    run({"-kswordfish", dir / "c.txt"});
+    std::vector<std::string> left = run({"-kswordfish", dir / "c.txt"});
+    EXPECT_EQ(left[1], std::string("-k") + std::string(9, '\0'));  // the key is gone from the arguments
     EXPECT_STREQ(current_buffer->name, "c.txt");
     EXPECT_TRUE(current_buffer->modes & MODE_CRYPT);
     EXPECT_EQ(buffer_text(), "plain words\nsecond line");

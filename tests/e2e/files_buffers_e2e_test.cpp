@@ -78,18 +78,18 @@ TEST_F(FilesBuffersE2E, ReadInsertAppendAndRenameTheFileOfABuffer) {
     answer("missing.txt", "[No such file]");
     EXPECT_EQ(rows(0, 4), (std::vector<std::string>{"alpha", "one", "two", "beta", ""})) << s->dump();
 
-    // ^X^A adds the whole buffer to the end of a file; the buffer counts as
-    // saved, its own file is untouched and stays its file.
+    // ^X^A adds the whole buffer to the end of a file; its own file is
+    // untouched and stays its file, so the buffer is still changed.
     open_prompt(ctrl('x') + ctrl('a'), "Append file: [b.txt]:");
     answer("a.txt", "[Wrote 4 lines]");
     EXPECT_EQ(read_file(path("a.txt")), "one\ntwo\nalpha\none\ntwo\nbeta\n");
     EXPECT_EQ(read_file(path("b.txt")), "alpha\nbeta\n");
-    EXPECT_EQ(mode_row(), mode_line('=', false, "", "a.txt", "b.txt")) << s->dump();
+    EXPECT_EQ(mode_row(), mode_line('=', true, "", "a.txt", "b.txt")) << s->dump();
 
     // ^XN gives the buffer another file, which the next save writes.
     open_prompt(ctrl('x') + "n", "Name:");
     ASSERT_TRUE(type_until("renamed.txt\r", [&] {
-        return mode_row() == mode_line('=', false, "", "a.txt", "renamed.txt");
+        return mode_row() == mode_line('=', true, "", "a.txt", "renamed.txt");
     })) << s->dump();
     ASSERT_TRUE(type_until("!", [&] { return row_is(3, "!beta"); })) << s->dump();
     ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 4 lines]"); })) << s->dump();

@@ -19,15 +19,7 @@ using scenario::mode_line;
 using scenario::read_file;
 using scenario::write_file;
 
-class FilesE2E : public scenario::Scenario {
-protected:
-    std::set<std::string> directory_entries() const {
-        std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(s->directory()))
-            names.insert(e.path().filename().string());
-        return names;
-    }
-};
+class FilesE2E : public scenario::Scenario {};
 
 TEST_F(FilesE2E, FindEditSaveAndWriteElsewhere) {
     start_with({{"notes.txt", "first note\nsecond note\nthird note\n"}, {"other.txt", "alpha\nbeta\n"}},

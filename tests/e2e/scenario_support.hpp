@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,13 @@ protected:
     }
 
     std::string path(const std::string& name) const { return s->directory() + "/" + name; }
+    // The names in the session directory, to see what a command left behind.
+    std::set<std::string> directory_entries() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(s->directory()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
     std::string mode_row() const { return s->row(s->rows() - 2); }
 
     // Sends keys, waits until cond holds (limited), then until the output settles.

@@ -87,7 +87,7 @@ TEST_F(CryptTest, ReadsAndWritesTheStoredFixture) {
 
     TempDir dir;
     seed_crypt_with_key(key);
-    ASSERT_EQ(file_open_write((dir / "out").c_str(), "w"), FILE_OK);
+    ASSERT_EQ(file_open_write((dir / "out").c_str(), "w", 0666), FILE_OK);
     for (const std::string& l : fixture_lines) file_write_line(l.data(), static_cast<int>(l.size()));
     ASSERT_EQ(file_close(), FILE_OK);
     EXPECT_EQ(read_file(dir / "out"), read_file(fixture_path));

@@ -1,10 +1,13 @@
 #include "files/file_commands.hpp"
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +43,19 @@ protected:
         std::vector<std::string> out;
         for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next) out.emplace_back(lp->text(), lp->used);
         return out;
+    }
+    // Runs check in a child as the user nobody (root may read and write any
+    // file, so a permission check is only seen as another user) and returns
+    // the child's exit status: 0 when check held, else the step that failed.
+    static int as_nobody(const std::function<int()>& check) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(100);
+            ::_exit(check());
+        }
+        int wstatus = 0;
+        ::waitpid(child, &wstatus, 0);
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     }
     // Saves the current buffer over its file after marking it changed.
     int save() {
@@ -149,9 +165,9 @@ TEST_F(FileCommandTest, AReadErrorLeavesTheBufferTruncatedAndSavingItAsks) {
     EXPECT_EQ(save(), TRUE);
     EXPECT_LT(read_file(file).size(), text.size());
 
-    // A directory cannot be read at all.
+    // A directory is refused with its reason, and the buffer does not hold what is there.
     EXPECT_EQ(read_into_buffer(dir.path.c_str(), TRUE), FALSE);
-    EXPECT_EQ(lastmesg(), "[I/O ERROR, Read 0 line]");
+    EXPECT_EQ(lastmesg(), "[Is a directory]");
     EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
 
     // A later read that gets the whole file leaves the buffer whole again.
@@ -168,18 +184,117 @@ TEST_F(FileCommandTest, ReadOnlyFileOpensInViewModeForAnOrdinaryUser) {
     write_file(file, "look, do not touch\n");
     ::chmod(file.c_str(), 0444);
     ::chmod(dir.path.c_str(), 0755);
-    pid_t child = ::fork();
-    if (child == 0) {
-        // As root every file is writable: read it as nobody.
-        if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
-        int status = read_into_buffer(file.c_str(), TRUE);
-        bool view = current_buffer->modes & MODE_VIEW;
-        ::_exit(status == TRUE && view ? 0 : 1);
+    EXPECT_EQ(as_nobody([&] {
+                  int status = read_into_buffer(file.c_str(), TRUE);
+                  return status == TRUE && (current_buffer->modes & MODE_VIEW) ? 0 : 1;
+              }),
+              0);
+}
+
+TEST_F(FileCommandTest, AnUnreadableFileIsNotANewFileAndIsNotWrittenOverUnasked) {
+    std::string file = path("write-only");
+    write_file(file, "hidden text\n");
+    ::chmod(file.c_str(), 0200);
+    ::chmod(dir.path.c_str(), 0777);
+    EXPECT_EQ(as_nobody([&] {
+                  if (read_into_buffer(file.c_str(), TRUE) != FALSE) return 1;
+                  if (lastmesg() != "[Cannot read file: Permission denied]") return 2;
+                  set_text("new text");
+                  current_buffer->flags |= BUFFER_CHANGED;
+                  type("n");
+                  return save_file(FALSE, 1) == FALSE && lastmesg() == "[Aborted]" ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(read_file(file), "hidden text\n");
+}
+
+TEST_F(FileCommandTest, ALineTooLongToHoldOpensTheBufferInViewMode) {
+    editor.files.line_length_limit = 100;  // stands in for the 32-bit limit
+    std::string file = path("huge");
+    std::string text = "short\n" + std::string(101, 'x') + "\nafter\n";
+    write_file(file, text);
+    EXPECT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    EXPECT_EQ(lastmesg(), "[Line too long, Read 1 line]");
+    EXPECT_TRUE(current_buffer->modes & MODE_VIEW);
+    EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
+    current_buffer->flags |= BUFFER_CHANGED;
+    EXPECT_EQ(save_file(FALSE, 1), FALSE);
+    EXPECT_EQ(read_file(file), text);
+    current_buffer->flags &= ~BUFFER_CHANGED;
+    // A line of exactly the limit is held whole, also when it spans read blocks.
+    editor.files.line_length_limit = IO_BLOCK_SIZE + 10;
+    write_file(file, std::string(IO_BLOCK_SIZE + 10, 'y') + "\n");
+    EXPECT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    EXPECT_EQ(lastmesg(), "[Read 1 line]");
+    EXPECT_FALSE(current_buffer->flags & BUFFER_TRUNCATED);
+}
+
+TEST_F(FileCommandTest, FileNamesLongerThan255CharactersAreRefusedNeverCut) {
+    // Each name is 256 characters; cut to 255 it would name another file.
+    std::string prefix = path("");
+    std::string long_name = prefix + std::string(256 - prefix.size(), 'n');
+    ASSERT_EQ(long_name.size(), 256u);
+    const std::string refused = "%File name too long (255 characters at most)";
+    for (CommandFunction command : {read_file, insert_file, find_file, view_file, write_file, append_file,
+                                    change_file_name}) {
+        editor.message.lastmesg[0] = '\0';
+        type(long_name + "\r");
+        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(lastmesg(), refused);
+        EXPECT_STREQ(current_buffer->file_name, "");
     }
-    int wstatus = 0;
-    ::waitpid(child, &wstatus, 0);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    EXPECT_EQ(make_unread_file_buffer(long_name.c_str(), FALSE, nullptr), nullptr);
+    EXPECT_EQ(lastmesg(), refused);
+    EXPECT_EQ(entries(), std::set<std::string>{});
+    // 255 characters are a file name.
+    type(long_name.substr(0, 255) + "\r");
+    EXPECT_EQ(find_file(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[New file]");
+    EXPECT_EQ(current_buffer->file_name, long_name.substr(0, 255));
+}
+
+TEST_F(FileCommandTest, ABufferSavedWhileNarrowedStaysChanged) {
+    write_file(path("n"), "a\nb\nc\n");
+    ASSERT_EQ(read_into_buffer(path("n").c_str(), TRUE), TRUE);
+    put_dot(2, 0);
+    current_window->mark_line[0] = line(3);
+    current_window->mark_offset[0] = 0;
+    ASSERT_EQ(narrow_to_region(FALSE, 1), TRUE);
+    set_text("B");
+    current_buffer->flags |= BUFFER_CHANGED;
+    type("y");
+    EXPECT_EQ(save_file(FALSE, 1), TRUE);
+    EXPECT_EQ(read_file(path("n")), "B\n");
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    type(path("w") + "\r");
+    EXPECT_EQ(write_file(FALSE, 1), TRUE);
+    EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    // Widened, a save writes every line and the buffer is saved.
+    ASSERT_EQ(widen_from_region(FALSE, 1), TRUE);
+    EXPECT_EQ(save_file(FALSE, 1), TRUE);
+    EXPECT_EQ(read_file(path("w")), "a\nB\nc\n");
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+}
+
+TEST_F(FileCommandTest, AFileDeletedMeanwhileComesBackWithTheModeItWasReadWith) {
+    ::umask(022);
+    std::string file = path("private");
+    write_file(file, "secret\n");
+    ASSERT_EQ(::chmod(file.c_str(), 04600), 0);
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    EXPECT_EQ(save(), TRUE);
+    struct stat now {};
+    ASSERT_EQ(::stat(file.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0600u);  // the set-id bit is not given to a new file
+    EXPECT_EQ(read_file(file), "secret\n");
+
+    // A file the buffer was not read from is created as usual.
+    type(path("fresh") + "\r");
+    EXPECT_EQ(write_file(FALSE, 1), TRUE);
+    struct stat fresh {};
+    ::stat(path("fresh").c_str(), &fresh);
+    EXPECT_EQ(fresh.st_mode & 07777, 0644u);
 }
 
 TEST_F(FileCommandTest, SafeSaveKeepsOwnerGroupAndModeAndReplacesTheFile) {
@@ -271,26 +386,113 @@ TEST_F(FileCommandTest, FailedSavesLeaveTheOriginalAndTheBufferChanged) {
     EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
     EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
 
-    // A full disk: the write into the temporary file fails.
+    // A full disk: the write into the temporary file fails, and the unfinished
+    // copy, no copy of anything, is removed.
     editor.files.failing_write_after = 3;
     EXPECT_EQ(save(), FALSE);
     EXPECT_EQ(read_file(file), "original\n");
     EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
+    EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged");
+    editor.files.failing_write_after = -1;
+}
+
+TEST_F(FileCommandTest, FailedWritesOfNewFilesAndAppendsLeaveNoDebris) {
+    settings.ssave = 0;
+    set_text("0123456789\nabcdefghij");
+    // A new file that could not be written completely is removed.
+    editor.files.failing_write_after = 5;
+    EXPECT_EQ(write_buffer_to_file(path("new").c_str(), "w"), FALSE);
+    EXPECT_EQ(lastmesg(), "%Write I/O error, unfinished " + path("new") + " removed");
+    EXPECT_EQ(entries(), std::set<std::string>{});
+
+    // An append that failed is cut back to the file's old length.
+    write_file(path("log"), "kept\n");
+    editor.files.failing_write_after = 15;
+    EXPECT_EQ(write_buffer_to_file(path("log").c_str(), "a"), FALSE);
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + path("log") + " cut back to its old length");
+    EXPECT_EQ(read_file(path("log")), "kept\n");
+
+    // Written in place, the old text is gone already: the file layer's message stays.
+    editor.files.failing_write_after = 5;
+    EXPECT_EQ(write_buffer_to_file(path("log").c_str(), "w"), FALSE);
+    EXPECT_EQ(lastmesg(), "Write I/O error");
+    EXPECT_EQ(entries(), std::set<std::string>{"log"});
+}
+
+TEST_F(FileCommandTest, TemporaryNamesCannotBeForeseenOrBlocked) {
+    std::string file = path("precious");
+    write_file(file, "original\n");
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    set_text("replacement");
+    // Another user takes, ahead of time, every name the editor's own
+    // pseudo-random sequence would give from its starting seed.
+    long long state = settings.seed;
+    std::set<std::string> taken;
+    for (int i = 0; i < 1000; ++i) {
+        state = state * 16807 % 2147483647;
+        std::string name = "p" + std::to_string(state & 0xFFFF);
+        if (taken.insert(name).second) write_file(path(name), "someone else's");
+    }
+    int seed = settings.seed;
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(save(), TRUE) << lastmesg();
+    EXPECT_EQ(settings.seed, seed);  // the macro generator is not consulted
+    EXPECT_EQ(read_file(file), "replacement\n");
     std::set<std::string> left = entries();
     left.erase("precious");
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged, unfinished copy in " + path(*left.begin()));
-    editor.files.failing_write_after = -1;
+    EXPECT_EQ(left, taken);
+    for (const std::string& name : taken) ASSERT_EQ(read_file(path(name)), "someone else's");
+}
 
-    // A taken temporary name is never reused: the number is drawn again.
-    auto step = [](long long state) { return state * 16807 % 2147483647; };
-    long long first_draw = step(settings.seed);
-    std::string first = "p" + std::to_string(first_draw & 0xFFFF);
-    write_file(path(first), "someone else's");
-    EXPECT_EQ(save(), TRUE);
-    EXPECT_EQ(settings.seed, step(first_draw));  // drawn twice
-    EXPECT_EQ(read_file(path(first)), "someone else's");
-    EXPECT_EQ(read_file(file), "replacement\n");
+TEST_F(FileCommandTest, AnotherUserSwappingALinkInUnderTheTemporaryNameNeverRedirectsASave) {
+    TempDir elsewhere;
+    std::string secret = elsewhere / "secret";
+    write_file(secret, "not yours\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    std::string file = path("target");
+    write_file(file, "start\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+
+    pid_t attacker = ::fork();
+    if (attacker == 0) {
+        // Every other name that appears in the folder is replaced by a link to the secret.
+        for (;;) {
+            DIR* d = ::opendir(dir.path.c_str());
+            if (!d) ::_exit(1);
+            while (dirent* e = ::readdir(d)) {
+                std::string name = e->d_name;
+                if (name == "." || name == ".." || name == "target") continue;
+                std::string full = dir / name;
+                struct stat st {};
+                if (::lstat(full.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+                if (::unlink(full.c_str()) == 0 && ::symlink(secret.c_str(), full.c_str()) != 0) {
+                }
+            }
+            ::closedir(d);
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "version " + std::to_string(i);
+        set_text(text);
+        int status = save();
+        struct stat st {};
+        bool present = ::lstat(file.c_str(), &st) == 0;
+        ASSERT_FALSE(present && S_ISLNK(st.st_mode)) << "save " << i << ": " << lastmesg();
+        if (status == TRUE) {
+            ASSERT_EQ(read_file(file), text + "\n") << i;
+        } else {
+            EXPECT_EQ(lastmesg().rfind("%Not saved: another file took the place of " + path("t"), 0), 0u)
+                << lastmesg();
+        }
+        if (!present) write_file(file, "again\n");
+    }
+    ::kill(attacker, SIGKILL);
+    ::waitpid(attacker, nullptr, 0);
+    EXPECT_EQ(read_file(secret), "not yours\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(FileCommandTest, SaveFileCases) {
@@ -327,11 +529,15 @@ TEST_F(FileCommandTest, WriteAppendAndChangeFileName) {
     EXPECT_STREQ(current_buffer->file_name, path("w").c_str());
     EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
 
-    current_buffer->flags |= BUFFER_CHANGED;
-    type("\r");  // the default is the buffer's file
-    EXPECT_EQ(append_file(FALSE, 1), TRUE);
-    EXPECT_EQ(read_file(path("w")), "alpha\nbeta\nalpha\nbeta\n");
-    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+    // Appending writes another file than the buffer's own (or adds to it): the
+    // change flag stays as it was, set or clear.
+    for (int changed : {BUFFER_CHANGED, 0}) {
+        current_buffer->flags = (current_buffer->flags & ~BUFFER_CHANGED) | changed;
+        type(path("log") + "\r");
+        EXPECT_EQ(append_file(FALSE, 1), TRUE);
+        EXPECT_EQ(current_buffer->flags & BUFFER_CHANGED, changed);
+    }
+    EXPECT_EQ(read_file(path("log")), "alpha\nbeta\nalpha\nbeta\n");
 
     current_buffer->modes |= MODE_VIEW;
     type("renamed\r");

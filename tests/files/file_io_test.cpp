@@ -1,5 +1,7 @@
 #include "files/file_io.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -112,7 +114,7 @@ TEST_F(FileIoTest, WritesLinesWithTheTerminatorOfLterm) {
     for (auto [lterm, expected] : {std::pair<const char*, std::string>{"", nul_line + "\n\xe9\n"},
                                    {"\r\n", nul_line + "\r\n\xe9\r\n"}}) {
         copy_bounded(settings.lterm, lterm, 127);
-        ASSERT_EQ(file_open_write(path.c_str(), "w"), FILE_OK);
+        ASSERT_EQ(file_open_write(path.c_str(), "w", 0666), FILE_OK);
         EXPECT_EQ(file_write_line(nul_line.data(), 3), FILE_OK);
         EXPECT_EQ(file_write_line("\xe9", 1), FILE_OK);
         EXPECT_EQ(file_close(), FILE_OK);
@@ -126,7 +128,7 @@ TEST_F(FileIoTest, WritesLinesWithTheTerminatorOfLterm) {
 TEST_F(FileIoTest, AppendModeAddsToTheEnd) {
     std::string path = dir / "out";
     write_file(path, "old\n");
-    ASSERT_EQ(file_open_write(path.c_str(), "a"), FILE_OK);
+    ASSERT_EQ(file_open_write(path.c_str(), "a", 0666), FILE_OK);
     file_write_line("new", 3);
     EXPECT_EQ(file_close(), FILE_OK);
     EXPECT_EQ(read_file(path), "old\nnew\n");
@@ -137,7 +139,7 @@ TEST_F(FileIoTest, OpenFailures) {
     EXPECT_EQ(file_exists((dir / "missing").c_str()), 0);
     write_file(dir / "there", "");
     EXPECT_EQ(file_exists((dir / "there").c_str()), 1);
-    EXPECT_EQ(file_open_write((dir / "no/such/dir").c_str(), "w"), FILE_ERROR);
+    EXPECT_EQ(file_open_write((dir / "no/such/dir").c_str(), "w", 0666), FILE_ERROR);
     EXPECT_EQ(lastmesg(), "Cannot open file for writing");
 }
 
@@ -151,14 +153,30 @@ TEST_F(FileIoTest, ExclusiveCreationNeverTakesAnExistingName) {
     EXPECT_EQ(read_file(path), "keep");
 }
 
-TEST_F(FileIoTest, ReadErrorsAreReported) {
-    // A directory opens but cannot be read.
-    ASSERT_EQ(file_open_read(dir.path.c_str()), FILE_OK);
-    int length;
-    EXPECT_EQ(file_read_line(&length), FILE_ERROR);
-    EXPECT_EQ(lastmesg(), "File read error");
-    file_close();
+TEST_F(FileIoTest, OnlyRegularFilesOpenForReadingAndNoneWaits) {
+    std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int status;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {dir / "missing", FILE_NOT_FOUND, ""},
+        {dir / "missing/below", FILE_NOT_FOUND, ""},
+        {dir.path, FILE_ERROR, "Is a directory"},
+        {fifo, FILE_ERROR, "Not a regular file"},  // no writer: an open that waited would never return
+        {"/dev/null", FILE_ERROR, "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_open_read(c.path.c_str()), c.status) << c.path;
+        EXPECT_STREQ(file_refusal(), c.refusal) << c.path;
+        EXPECT_EQ(editor.files.descriptor, -1) << c.path;
+    }
+}
 
+TEST_F(FileIoTest, ReadErrorsAreReported) {
+    int length;
     std::string path = dir / "in";
     write_file(path, "one\ntwo\n");
     editor.files.failing_read_after = 0;
@@ -170,7 +188,7 @@ TEST_F(FileIoTest, ReadErrorsAreReported) {
 TEST_F(FileIoTest, WriteErrorIsReportedAfterTheLineThatHitIt) {
     std::string path = dir / "out";
     editor.files.failing_write_after = 10;
-    ASSERT_EQ(file_open_write(path.c_str(), "w"), FILE_OK);
+    ASSERT_EQ(file_open_write(path.c_str(), "w", 0666), FILE_OK);
     std::string big(2 * IO_BLOCK_SIZE, 'b');  // more than a block, so it is sent at once
     EXPECT_EQ(file_write_line(big.data(), static_cast<int>(big.size())), FILE_ERROR);
     EXPECT_EQ(lastmesg(), "Write I/O error");
@@ -178,7 +196,7 @@ TEST_F(FileIoTest, WriteErrorIsReportedAfterTheLineThatHitIt) {
 
     // An error in the last block shows when the file is closed.
     editor.files.failing_write_after = 0;
-    ASSERT_EQ(file_open_write(path.c_str(), "w"), FILE_OK);
+    ASSERT_EQ(file_open_write(path.c_str(), "w", 0666), FILE_OK);
     EXPECT_EQ(file_write_line("small", 5), FILE_OK);
     EXPECT_EQ(file_close(), FILE_ERROR);
     EXPECT_EQ(lastmesg(), "Error closing file");

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -142,6 +144,12 @@ bool Session::start() {
     struct winsize ws {};
     ws.ws_row = static_cast<unsigned short>(rows_);
     ws.ws_col = static_cast<unsigned short>(columns_);
+    // The user's own group, looked up before the fork.
+    gid_t group = 0;
+    if (options_.user >= 0) {
+        const passwd* entry = getpwuid(static_cast<uid_t>(options_.user));
+        group = entry ? entry->pw_gid : static_cast<gid_t>(options_.user);
+    }
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return false;
@@ -156,6 +164,17 @@ bool Session::start() {
             struct rlimit limit {};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options_.address_space_limit);
             setrlimit(RLIMIT_AS, &limit);
+        }
+        if (options_.file_size_limit > 0) {
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options_.file_size_limit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+        }
+        if (options_.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
+                                   setuid(static_cast<uid_t>(options_.user)) != 0)) {
+            std::fprintf(stderr, "cannot become user %d: %s\r\n", options_.user, std::strerror(errno));
+            _exit(126);
         }
         if (chdir(cwd.c_str()) != 0) {
             std::fprintf(stderr, "cannot enter %s: %s\r\n", cwd.c_str(), std::strerror(errno));

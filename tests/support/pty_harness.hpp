@@ -31,6 +31,9 @@ struct Options {
     std::vector<std::string> unset;                // default variables to leave out
     int start_limit_ms = 10000;                    // limit of the wait in start()
     long address_space_limit = 0;                  // bytes of RLIMIT_AS for the child; 0: none
+    long file_size_limit = 0;                      // bytes of RLIMIT_FSIZE (SIGXFSZ ignored, so a
+                                                   //   write past it fails like a full disk); 0: none
+    int user = -1;                                 // user id the child runs as (from root); -1: unchanged
 };
 
 // How the child ended, once it has.

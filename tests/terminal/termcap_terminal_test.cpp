@@ -316,7 +316,13 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
         return out;
     };
     std::string is = t.capability("is"), ks = t.capability("ks"), ke = t.capability("ke");
-    EXPECT_EQ(drain(), is + ks + ks);
+    // The keypad string goes once: a second one would change nothing.
+    EXPECT_EQ(drain(), is + ks);
+    t.keypad_open();
+    EXPECT_EQ(drain(), "");
+    t.keypad_close();
+    t.keypad_open();
+    EXPECT_EQ(drain(), ke + ks);
 
     // ^C, ^Z and ^S are keys, not signals or flow control.
     ASSERT_EQ(write(master, "\x03\x1a\x13", 3), 3);
