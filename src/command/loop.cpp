@@ -207,6 +207,10 @@ int execute_key(KeyCode key, int flag, int count) {
     return status;
 }
 
+int call_command(CommandFunction function, int flag, int count) {
+    return run_guarded([&] { return function(flag, count); });
+}
+
 int run_binding(const KeyBinding& binding, int flag, int count) {
     switch (binding.kind) {
     case BINDING_COMMAND:

@@ -20,6 +20,9 @@ int execute_key(KeyCode key, int flag, int count);
 int edit_loop();
 
 int run_binding(const KeyBinding& binding, int flag, int count);
+// Calls a command as a key or a macro line does: a std::bad_alloc that escapes
+// it becomes "%%Out of memory" and FALSE.
+int call_command(CommandFunction function, int flag, int count);
 // Runs a hook with flag 0 and count 1; unlike a key's binding it makes no undo boundary.
 void run_hook(const KeyBinding& hook);
 int request_exit(int status);

@@ -361,7 +361,7 @@ int run_command_line(const char* text) {
     }
     int saved_executing = executing_command_line;
     executing_command_line = 1;
-    status = function ? function(flag, count) : run_buffer_repeatedly(procedure, count);
+    status = function ? call_command(function, flag, count) : run_buffer_repeatedly(procedure, count);
     settings.status = status != FALSE;
     executing_command_line = saved_executing;
     m.current_command_line = saved_line;

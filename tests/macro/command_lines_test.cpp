@@ -35,6 +35,15 @@ TEST_F(CommandLines, StatusTakesEachCommandsResultButNotAFailedLookup) {
     EXPECT_EQ(executing_command_line, 0);
 }
 
+TEST_F(CommandLines, ACommandThatRunsOutOfMemoryFailsItsLine) {
+    editor.text.failing_new_requests = 1000;
+    EXPECT_EQ(run_command_line("set %v &cat aaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbbbbbbbbb"), FALSE);
+    editor.text.failing_new_requests = 0;
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(executing_command_line, 0);
+    EXPECT_EQ(editor.macro.current_command_line, std::string(""));
+}
+
 TEST_F(CommandLines, RepeatCountsComeFromNumbersAndVariables) {
     set_text("abcdef");
     EXPECT_EQ(run_command_line("3 forward-character"), TRUE);
