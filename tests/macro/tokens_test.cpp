@@ -65,6 +65,14 @@ TEST_F(Tokens, ClassesDecideTheValue) {
     EXPECT_EQ(token_class("5"), TOKEN_NUMBER);
 }
 
+TEST_F(Tokens, AnUnknownFunctionLeavesItsArgumentsOnTheLine) {
+    editor.macro.current_command_line = "1 2";
+    EXPECT_EQ(value_of("&AD"), "ERROR");
+    EXPECT_EQ(lastmesg(), "%No such function as 'ad'");
+    EXPECT_EQ(std::string(editor.macro.current_command_line), "1 2");
+    EXPECT_EQ(value_of("&ADDITION"), "3") << "three letters decide";
+}
+
 TEST_F(Tokens, ABufferTokenReadsLineAfterLineThenEnd) {
     script_buffer("first line\nsecond", "lines");
     EXPECT_EQ(value_of("#lines"), "first line");
