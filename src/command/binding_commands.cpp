@@ -5,9 +5,10 @@
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
+#include "editing/prompted_commands.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prompts.hpp"
 #include "macro/values.hpp"
 #include "text/buffer.hpp"
 
@@ -57,7 +58,7 @@ int bind_to_key(int flag, int count) {
         recorded = &cs.universal_argument_key;
     else if (function == abort_command)
         recorded = &cs.abort_key;
-    else if (function == command_by_name("quote-character"))
+    else if (function == quote_character)
         recorded = &cs.quote_key;
     if (recorded) {
         remove_command_bindings(function);
@@ -103,7 +104,7 @@ int execute_named_command(int flag, int count) {
         }
         // The command asks the user for its arguments, though a macro called it.
         executing_command_line = 0;
-        int status = function(flag, count);
+        int status = run_command(function, flag, count);
         executing_command_line = 1;
         return status;
     }
@@ -112,5 +113,5 @@ int execute_named_command(int flag, int count) {
         message_write("[No such function]");
         return FALSE;
     }
-    return function(flag, count);
+    return run_command(function, flag, count);
 }

@@ -6,9 +6,10 @@
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 

@@ -10,14 +10,15 @@
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
+#include "interaction/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/input_check.hpp"
+#include "interaction/prompts.hpp"
 #include "files/file_commands.hpp"
 #include "macro/tokens.hpp"
 #include "macro/values.hpp"
 #include "macro/variables.hpp"
+#include "terminal/interrupt.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -209,19 +210,6 @@ struct BufferRun {
     }
 };
 
-// The abort key typed while a macro runs stops it. Type-ahead is looked at only
-// every few lines, and a key already handed back is left for the loop to read.
-bool abort_key_typed() {
-    if (++ms().lines_since_check < ABORT_CHECK_INTERVAL) return false;
-    ms().lines_since_check = 0;
-    if (editor.keys.pushed_back_full || !input_waiting()) return false;
-    KeyCode raw = read_raw_key();
-    KeyCode key = (raw < 0x20 || raw == 0x7F) ? (raw ^ 0x40) | KEY_CTRL : raw;
-    if (key == editor.command.abort_key) return true;
-    push_back_key(raw);
-    return false;
-}
-
 bool condition_value(bool* truth) {
     std::string value;
     if (fetch_argument(value) != TRUE) return false;
@@ -361,7 +349,10 @@ int run_command_line(const char* text) {
     }
     int saved_executing = executing_command_line;
     executing_command_line = 1;
-    status = function ? call_command(function, flag, count) : run_buffer_repeatedly(procedure, count);
+    // A command runs under its contract, as from a key; a std::bad_alloc that
+    // escapes it fails the line.
+    status = function ? run_guarded([&] { return run_command(function, flag, count); })
+                      : run_buffer_repeatedly(procedure, count);
     settings.status = status != FALSE;
     executing_command_line = saved_executing;
     m.current_command_line = saved_line;
@@ -392,7 +383,8 @@ int run_buffer(Buffer* bp) {
     for (int line = 0; line < count && !editor.command.exit_pending; ++line) {
         const char* text = run.lines[line].text();
         if (!*text || *text == ';') continue;
-        if (abort_key_typed()) {
+        // The abort key typed while a macro runs stops it, however it loops.
+        if (interrupted()) {
             report_macro_error("[Macro aborted]", bp, line + 1);
             return ABORT;
         }

@@ -8,8 +8,6 @@ struct Buffer;
 // too) are refused with a macro error, so that endless recursion cannot exhaust
 // the stack.
 constexpr int RUN_DEPTH_LIMIT = 100;
-// Lines run between two looks for the abort key in type-ahead.
-constexpr int ABORT_CHECK_INTERVAL = 64;
 
 // One command line: an optional repeat count, a command or procedure name and
 // its arguments. Sets $status from the command's result.

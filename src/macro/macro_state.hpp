@@ -28,9 +28,10 @@ struct VariableBlock {
 };
 
 int command_line_argument(char* out, int size);
+int run_buffer(Buffer* bp);
 
 struct MacroState {
-    MacroLink link{0, command_line_argument};
+    MacroLink link{0, command_line_argument, run_buffer};
     const char* current_command_line = "";
     VariableBlock global_variables{nullptr, nullptr, std::vector<VariableSlot>(GLOBAL_VARIABLE_SLOTS)};
     // The innermost local block, or null when no buffer runs; the chain of local
@@ -39,6 +40,5 @@ struct MacroState {
     int if_skip_level = 0;
     int storing_procedure = 0;
     Buffer* storing_buffer = nullptr;
-    int run_depth = 0;          // buffer runs active, nested
-    int lines_since_check = 0;  // lines run since the abort key was last looked for
+    int run_depth = 0;  // buffer runs active, nested
 };

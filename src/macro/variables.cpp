@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
-#include "command/loop.hpp"
 #include "macro/environment.hpp"
 #include "macro/tokens.hpp"
 #include "macro/values.hpp"
@@ -87,12 +86,7 @@ std::string read_user_variable(std::string_view name) {
 }
 
 int assign_variable(const VariableRef& ref, std::string_view text) {
-    if (ref.kind == VARIABLE_ENVIRONMENT) {
-        // Saving after a new file name would write any file: restricted mode refuses it.
-        if (editor.command.restricted_mode && ref.index == find_environment_variable("cfname"))
-            return refuse_restricted();
-        return write_environment_variable(ref.index, std::string(text));
-    }
+    if (ref.kind == VARIABLE_ENVIRONMENT) return write_environment_variable(ref.index, std::string(text));
     if (ref.kind != VARIABLE_USER) return TRUE;
     VariableSlot& s = ref.block->slots[ref.index];
     std::size_t length = text.size() < VALUE_LIMIT ? text.size() : VALUE_LIMIT;

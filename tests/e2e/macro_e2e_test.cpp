@@ -73,6 +73,8 @@ TEST_F(MacroE2E, TheAbortKeyStopsAnEndlessMacro) {
                  "!endwhile\n"}},
                {});
     execute_file("loop.cmd");
+    // Once the file is read the macro runs, and the user stops it.
+    ASSERT_TRUE(s->wait_for([&] { return message_is("[Read 4 lines]"); })) << s->dump();
     const int last = s->rows() - 1;
     EXPECT_TRUE(type_until(ctrl('g'), [&] { return row_is(last, "--- Press any key to Continue ---"); }))
         << s->dump();

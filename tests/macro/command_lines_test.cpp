@@ -8,7 +8,7 @@
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
+#include "interaction/keys.hpp"
 #include "command/loop.hpp"
 #include "macro/command_lines.hpp"
 #include "macro/tokens.hpp"
@@ -56,9 +56,13 @@ TEST_F(CommandLines, RepeatCountsComeFromNumbersAndVariables) {
 TEST_F(CommandLines, TheAbortKeyStopsAnEndlessLoop) {
     set_text("kept text");
     terminal.push_keys({KEY_CTRL | 'G'});
+    // The key is typed once the loop has been running for a few looks at the keyboard.
+    static int looks;
+    looks = 0;
+    editor.terminal.typeahead_probe = [] { return ++looks > 3 && keys_of->keys_left() ? 1 : 0; };
     EXPECT_EQ(run_script("set %i 0\n!while TRUE\nset %i &add %i 1\n!endwhile"), ABORT);
     EXPECT_EQ(lastmesg().rfind("\n[Macro aborted] in < script> at line ", 0), 0u) << lastmesg();
-    EXPECT_GT(text_to_integer(user_variable("i")), 0);
+    EXPECT_GT(text_to_integer(user_variable("i")), 1000);
     EXPECT_EQ(buffer_text(), "kept text");
     EXPECT_EQ(find_buffer("script", FALSE, 0)->exec_count, 0);
 }

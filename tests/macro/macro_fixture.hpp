@@ -6,6 +6,7 @@
 
 #include "editor_fixture.hpp"
 #include "macro/command_lines.hpp"
+#include "interaction/buffer_operations.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 
@@ -15,6 +16,7 @@ protected:
         EditorTest::SetUp();
         keys_of = &terminal;
         editor.display.typeahead_probe = [] { return keys_of->keys_left() ? 1 : 0; };
+        editor.terminal.typeahead_probe = editor.display.typeahead_probe;
     }
 
     // The buffer of that name holding the script's lines (replacing earlier ones).

@@ -8,7 +8,7 @@
 #include "../files/temp_dir.hpp"
 #include "command/bindings.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 #include "macro/command_lines.hpp"
 #include "macro/variables.hpp"
 #include "macro_fixture.hpp"

@@ -7,6 +7,7 @@
 #include "macro/command_lines.hpp"
 #include "scripted_bytes.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/keymap_commands.hpp"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include "../files/temp_dir.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
 #include "text/kill_ring.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
 
