@@ -32,9 +32,11 @@ TEST_F(MacroE2E, SetWithANumericArgumentThenDisplayAndUseTheVariable) {
     EXPECT_TRUE(type_until("insert-string &add %v 8\r", [&] { return row_is(0, "50"); })) << s->dump();
 }
 
-TEST_F(MacroE2E, ACommandFileBindsAStoredProcedureToAKey) {
+TEST_F(MacroE2E, ACommandFileSetsVariablesAndAModeAndBindsAProcedureToAKey) {
     start_with({{"setup.cmd",
-                 "; a mode, and a procedure on ^XQ\n"
+                 "; settings, a mode, and a procedure on ^XQ\n"
+                 "set $fillcol 40\n"
+                 "set $hardtab 4\n"
                  "add-mode WRAP\n"
                  "store-procedure stamp\n"
                  "    insert-string \"stamped by key\"\n"
@@ -44,6 +46,9 @@ TEST_F(MacroE2E, ACommandFileBindsAStoredProcedureToAKey) {
     execute_file("setup.cmd");
     EXPECT_TRUE(s->wait_for([&] { return mode_row().find("(WRAP)") != std::string::npos; })) << s->dump();
     EXPECT_TRUE(type_until(ctrl('x') + "q", [&] { return row_is(0, "stamped by key"); })) << s->dump();
+    expect_message(ctrl('x') + "g", "Variable to display: ");
+    expect_message("$fillcol\r", "$fillcol = 40");
+    EXPECT_TRUE(type_until("\r\tx", [&] { return row_is(1, "    x"); })) << "a tab is 4 columns wide\n" << s->dump();
 }
 
 TEST_F(MacroE2E, AnErrorInANestedProcedureIsReportedPerLevelThenPausesForOneKey) {
