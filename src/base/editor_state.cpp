@@ -6,6 +6,7 @@ void free_editor_state() {
     release_text_state();
     file_release_buffers();
     close_directory();
+    remove_shell_folder();
     release_screen_images();
     free_search_state();
     Terminal* terminal = term;

@@ -2,12 +2,13 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
+#include "base/key_code.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/loop.hpp"
 #include "editing/prompted_commands.hpp"
-#include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
 #include "macro/values.hpp"
 #include "text/buffer.hpp"

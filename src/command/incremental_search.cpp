@@ -13,6 +13,7 @@
 #include "editing/char_line_commands.hpp"
 #include "editing/motion_commands.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"

@@ -11,6 +11,7 @@
 #include "files/file_commands.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
 #include "macro/command_lines.hpp"
 #include "text/allocator.hpp"
@@ -175,6 +176,13 @@ int execute_key(KeyCode key, int flag, int count) {
         return status;
     }
 
+    // A mouse event nothing is bound to (the wheel, a button with a modifier
+    // held, motion without a drag) passes unnoticed: a beep for each would be noise.
+    if (key & KEY_MOUSE) {
+        last_command_flags = 0;
+        return TRUE;
+    }
+
     // Abbreviation word collection comes here.
 
     if (key == ' ' && wrap_wanted(count)) run_hook(cs().wraphook);
@@ -224,20 +232,6 @@ int abort_command(int flag, int count) {
 
 int nop(int flag, int count) {
     (void)flag, (void)count;
-    return TRUE;
-}
-
-int meta_prefix(int flag, int count) {
-    editor.command.pending_prefix |= KEY_META;
-    editor.command.pending_flag = flag;
-    editor.command.pending_count = count;
-    return TRUE;
-}
-
-int ctlx_prefix(int flag, int count) {
-    editor.command.pending_prefix |= KEY_CTLX;
-    editor.command.pending_flag = flag;
-    editor.command.pending_count = count;
     return TRUE;
 }
 

@@ -28,8 +28,6 @@ int run_binding(const KeyBinding& binding, int flag, int count);
 
 int abort_command(int flag, int count);
 int nop(int flag, int count);
-int meta_prefix(int flag, int count);
-int ctlx_prefix(int flag, int count);
 int universal_argument(int flag, int count);
 int exit_tarnel(int flag, int count);
 int quick_exit(int flag, int count);

@@ -8,10 +8,10 @@
 #include "display/redisplay.hpp"
 #include "files/emergency_save.hpp"
 #include "interaction/key_binding.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
-
 
 int main(int argc, char** argv) {
     install_signal_handlers();
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         if (settings.gflags & GLOBAL_FLAG_EXIT) {
             editor.command.exit_pending = 1;
             close_virtual_screen();
+            remove_shell_folder();
             std::exit(editor.command.exit_status);
         }
         // The exit hook cleared the request: editing continues.

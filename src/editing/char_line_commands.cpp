@@ -1,11 +1,10 @@
 #include "editing/char_line_commands.hpp"
 
-#include "editing/char_line.hpp"
-
 #include <initializer_list>
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "editing/char_line.hpp"
 #include "editing/motion_commands.hpp"
 #include "interaction/key_binding.hpp"
 #include "terminal/interrupt.hpp"

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 bool only_blanks_before_dot() {
     const Line* lp = current_window->dot_line;
     for (int i = 0; i < current_window->dot_offset; ++i)

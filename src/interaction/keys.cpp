@@ -2,8 +2,8 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/command_table.hpp"
 #include "interaction/key_binding.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "terminal/interrupt.hpp"
 
 namespace {

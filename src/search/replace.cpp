@@ -30,7 +30,6 @@ bool add_element(int& count, uint16_t kind, int character, const std::string* te
     return true;
 }
 
-
 }  // namespace
 
 const char* element_text(const PatternElement& e) {

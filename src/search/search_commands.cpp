@@ -13,7 +13,6 @@ namespace {
 
 SearchState& search() { return editor.search; }
 
-
 // With dot left on a match's start, a hunt that directly follows a search
 // counts the match under dot too, so that it moves on to the next one.
 int chained_count(int count) {

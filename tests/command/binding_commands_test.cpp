@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/buffer.hpp"
 
 namespace {

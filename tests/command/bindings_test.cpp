@@ -11,6 +11,7 @@
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring_commands.hpp"
 
@@ -212,18 +213,18 @@ TEST(CommandTable, IsSortedAndNamesOnlyKnownCommands) {
 }
 
 TEST(CommandTable, DefaultBindingsNameKnownCommandsAndDistinctKeys) {
-    // The commands not built yet (mouse, keyboard macros, shell) bring their 18
-    // bindings with them.
-    ASSERT_EQ(default_binding_count, 147);
+    // The commands not built yet (keyboard macros) bring their 4 bindings with them.
+    ASSERT_EQ(default_binding_count, 161);
     std::set<KeyCode> keys;
     for (int i = 0; i < default_binding_count; ++i) {
         const char* name = name_of_command(default_bindings[i].command);
         EXPECT_TRUE(name && is_command_name(name)) << default_bindings[i].key;
         EXPECT_TRUE(keys.insert(text_to_key(default_bindings[i].key)).second) << default_bindings[i].key;
     }
-    EXPECT_EQ(text_to_key(default_bindings[0].key), KEY_CTRL | 'A');
-    EXPECT_EQ(text_to_key(default_bindings[146].key), 0x13F);  // ^?
-    EXPECT_EQ(text_to_key(default_bindings[95].key), 0x220);   // M- (blank)
+    EXPECT_EQ(text_to_key(default_bindings[0].key), KEY_MOUSE | 'm');
+    EXPECT_EQ(text_to_key(default_bindings[9].key), KEY_CTRL | 'A');
+    EXPECT_EQ(text_to_key(default_bindings[160].key), 0x13F);  // ^?
+    EXPECT_EQ(text_to_key(default_bindings[109].key), 0x220);  // M- (blank)
 }
 
 TEST(CommandTable, CommandByNameFindsEveryEntryAndNothingElse) {

@@ -14,6 +14,7 @@
 #include "editor_fixture.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/allocator.hpp"
 #include "text/buffer.hpp"
 #include "text/text_check.hpp"

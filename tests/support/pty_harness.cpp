@@ -197,6 +197,7 @@ bool Session::start() {
 
 void Session::feed(const char* bytes, size_t n) {
     bytes_received_ += static_cast<long>(n);
+    received_.append(bytes, n);
     vterm_input_write(vt_, bytes, n);
     vterm_screen_flush_damage(vts_);
     flush_replies();

@@ -94,6 +94,8 @@ public:
 
     // Bytes read from the program so far (the terminal traffic it caused).
     long bytes_received() const { return bytes_received_; }
+    // Every byte read from the program so far, as it came.
+    const std::string& output() const { return received_; }
     // True when the output side has reported the end (the child closed the pty).
     bool output_ended() const { return output_ended_; }
 
@@ -128,6 +130,7 @@ private:
     VTermScreen* vts_ = nullptr;
     std::string replies_;  // bytes the emulator sends back (answers, key encodings)
     long bytes_received_ = 0;
+    std::string received_;
     bool output_ended_ = false;
     std::optional<ExitStatus> exit_;
 };

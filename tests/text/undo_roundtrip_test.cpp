@@ -89,7 +89,6 @@ void fill_kill_slot(const std::string& text) {
     for (unsigned char c : text) kill_append(c == '\n' ? '\r' : c);
 }
 
-
 constexpr char ESC = '\x1b', CTLX = '\x18', UNDO = '\x1f';
 
 std::string meta(char c) { return std::string{ESC, c}; }
