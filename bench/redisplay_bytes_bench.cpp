@@ -70,22 +70,30 @@ int main() {
         std::fprintf(stderr, "this build has no tarnel program\n");
         return 1;
     }
-    // The first screen of a 200-line file, from the start of the program.
-    std::vector<long> starts;
-    for (int i = 0; i < 3; ++i) {
-        pty::Options o;
-        o.args = {"short.txt"};
-        pty::Session first(pty::tarnel_binary(), o);
-        write_text(first.directory() + "/short.txt", 200);
-        if (!first.start() || !first.wait_for_text("File: short.txt")) {
-            std::fprintf(stderr, "the editor did not show the file:\n%s", first.dump().c_str());
-            return 1;
+    // The first screen of a 200-line file, from the start of the program; also
+    // without the mouse reporting switched on, whose mode strings came after the
+    // target was set.
+    auto first_screen = [](bool mouse) {
+        std::vector<long> starts;
+        for (int i = 0; i < 3; ++i) {
+            pty::Options o;
+            o.args = {"short.txt"};
+            if (!mouse) o.env["TARNEL_NOMOUSE"] = "1";
+            pty::Session first(pty::tarnel_binary(), o);
+            write_text(first.directory() + "/short.txt", 200);
+            if (!first.start() || !first.wait_for_text("File: short.txt")) {
+                std::fprintf(stderr, "the editor did not show the file:\n%s", first.dump().c_str());
+                return -1L;
+            }
+            first.wait_quiet(300);
+            starts.push_back(first.bytes_received());
+            first.kill_child();
         }
-        first.wait_quiet(300);
-        starts.push_back(first.bytes_received());
-        first.kill_child();
-    }
-    long start = median(starts);
+        return median(starts);
+    };
+    long start = first_screen(true);
+    long start_without_mouse = first_screen(false);
+    if (start < 0 || start_without_mouse < 0) return 1;
 
     pty::Options o;
     o.args = {"text.txt"};
@@ -134,6 +142,8 @@ int main() {
     std::printf("  full rewrite of the screen (clear-and-redraw, median of 3): %6ld bytes\n", full_redraw);
     std::printf("  first screen of a 200-line file (median of 3):             %6ld bytes (%.2f full rewrites; target <= 1450: %s)\n",
                 start, double(start) / double(full_redraw), verdict(start <= 1450));
+    std::printf("    the same without mouse reporting (TARNEL_NOMOUSE):       %6ld bytes (target <= 1450: %s)\n",
+                start_without_mouse, verdict(start_without_mouse <= 1450));
     std::printf("  typing 20 characters at the end of a line:                 %6ld bytes (%.1f per key; target <= 400: %s)\n",
                 typing_end, typing_end / 20.0, verdict(typing_end <= 400));
     std::printf("  typing 20 characters at the start of a line of 60:         %6ld bytes (%ld per key, median; target <= 5: %s)\n",

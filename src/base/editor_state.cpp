@@ -9,6 +9,7 @@ void free_editor_state() {
     remove_shell_folder();
     release_screen_images();
     free_search_state();
+    release_extras_state();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

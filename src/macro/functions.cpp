@@ -9,13 +9,14 @@
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_files.hpp"
-#include "interaction/keys.hpp"
-#include "text/column.hpp"
+#include "extras/abbreviation.hpp"
 #include "files/file_io.hpp"
+#include "interaction/keys.hpp"
 #include "macro/command_lines.hpp"
 #include "macro/tokens.hpp"
 #include "macro/values.hpp"
 #include "text/buffer.hpp"
+#include "text/column.hpp"
 #include "text/line_number.hpp"
 
 namespace {
@@ -129,7 +130,10 @@ std::string compute(int row, const std::string* arg) {
     auto ia = [&] { return text_to_integer(a); };
     auto ib = [&] { return text_to_integer(b); };
     switch (row) {
-    case F("abbrev"): return ERROR_TEXT;  // &abbrev answers ERROR until abbreviations exist
+    case F("abbrev"): {
+        const char* expansion = find_abbreviation(a.c_str());
+        return expansion ? expansion : "";
+    }
     case F("abs"): return from_integer(ia() < 0 ? wrap(0u - u(ia())) : ia());
     case F("add"): return from_integer(wrap(u(ia()) + u(ib())));
     case F("and"): return from_truth(truth_of(a) && truth_of(b));
