@@ -28,10 +28,17 @@ public:
     }
 };
 
+// Counts are kept to four digits and three ^U: a count of millions makes a
+// command run as long as the user asked, which is no fault but only slows the
+// search down.
 std::vector<KeyCode> keys_of(const uint8_t* data, size_t size) {
     std::vector<KeyCode> keys;
+    int digits = 0, universal = 0;
     for (size_t i = 0; i < size; ++i) {
         unsigned c = data[i];
+        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+        universal = c == 0x15 ? universal + 1 : c >= '0' && c <= '9' ? universal : 0;
+        if (digits > 4 || universal > 3) continue;
         if (c >= 0xF0 && i + 1 < size) {
             unsigned next = data[++i];
             keys.push_back(static_cast<KeyCode>((c == 0xF0 ? KEY_SPECIAL : KEY_META) | next));

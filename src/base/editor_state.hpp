@@ -10,6 +10,7 @@
 #include "interaction/keyboard_macro_state.hpp"
 #include "interaction/message_state.hpp"
 #include "interaction/prompt_state.hpp"
+#include "macro/macro_state.hpp"
 #include "search/search_state.hpp"
 #include "terminal/terminal_state.hpp"
 #include "text/text_state.hpp"
@@ -30,6 +31,7 @@ struct EditorState {
     SearchState search;
     EditingState editing;
     ExtrasState extras;
+    MacroState macro;
 };
 
 inline EditorState editor;
@@ -47,6 +49,7 @@ inline int& this_command_flags = editor.command.this_command_flags;
 inline int& last_command_flags = editor.command.last_command_flags;
 inline Settings& settings = editor.settings;
 inline Terminal*& term = editor.terminal.term;
+inline int& executing_command_line = editor.macro.link.executing_command_line;
 
 // Calls f(window) for every window of every screen.
 template <typename F>

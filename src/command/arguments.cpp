@@ -12,6 +12,8 @@
 #include "editing/prompted_commands.hpp"
 #include "files/file_commands.hpp"
 #include "interaction/buffer_operations.hpp"
+#include "macro/values.hpp"
+#include "macro/variables.hpp"
 #include "search/pattern.hpp"
 #include "search/search_commands.hpp"
 #include "text/buffer.hpp"
@@ -98,9 +100,13 @@ void process_arguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         char* arg = argv[i];
         if (arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'i') {
-            // -i<name> <value>: assigning a variable needs the macro variables; the value
-            // argument is consumed.
-            if (i + 1 < argc) ++i;
+            // -i<name> <value>: the value is assigned as set assigns it; an unknown
+            // name leaves the next argument to be read as usual.
+            char name[17];
+            copy_bounded(name, arg + 2, 16);
+            VariableRef ref = resolve_variable(name, RESOLVE_CREATE_GLOBAL);
+            if (ref.kind == VARIABLE_NONE) message_write("%%No such variable as '%s'", name);
+            else if (i + 1 < argc) assign_variable(ref, bounded_value(argv[++i]));
         } else if (arg[0] == '-') {
             process_option(st, arg);
         } else if (arg[0] == '+') {

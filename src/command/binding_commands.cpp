@@ -5,10 +5,12 @@
 #include "base/key_code.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
+#include "command/command_table.hpp"
 #include "command/loop.hpp"
 #include "editing/prompted_commands.hpp"
 #include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
+#include "macro/values.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -92,6 +94,21 @@ int macro_to_key(int flag, int count) {
 }
 
 int execute_named_command(int flag, int count) {
+    if (executing_command_line) {
+        char name[NAME_SIZE];
+        if (editor.macro.link.next_argument(name, sizeof name) != TRUE) name[0] = '\0';
+        if (std::strcmp(name, ERROR_TEXT) == 0) return FALSE;
+        CommandFunction function = command_by_name(name);
+        if (!function) {
+            message_write("[No such function]");
+            return FALSE;
+        }
+        // The command asks the user for its arguments, though a macro called it.
+        executing_command_line = 0;
+        int status = run_command(function, flag, count);
+        executing_command_line = 1;
+        return status;
+    }
     CommandFunction function = prompt_command_name(": ");
     if (!function) {
         message_write("[No such function]");

@@ -63,8 +63,11 @@ int bind_by_name(KeyBinding& record, const char* name) {
 }
 
 KeyCode read_binding_key(int prefix_only) {
-    // From macro text the key will be the command line's next argument; until the
-    // macro language provides its arguments, keys always come from the keyboard.
+    if (executing_command_line) {
+        char text[NAME_SIZE];
+        if (editor.macro.link.next_argument(text, sizeof text) != TRUE) text[0] = '\0';
+        return text_to_key(text);
+    }
     return prefix_only ? read_key() : read_prefixed_key();
 }
 

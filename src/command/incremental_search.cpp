@@ -44,9 +44,9 @@ struct Isearch {
 
 char* pattern() { return editor.search.search_pattern; }
 
-// MACRO TEXT plugs in here: while commands run from a command line no prompt is
-// shown and echoes start at column 0. The macro language does not exist yet.
-bool running_from_macro_text() { return false; }
+// While commands run from a command line no prompt is shown and echoes start at
+// column 0; the keys still come from the keyboard.
+bool running_from_macro_text() { return executing_command_line != 0; }
 
 bool is_command(const KeyBinding* binding, std::initializer_list<CommandFunction> functions) {
     if (!binding || binding->kind != BINDING_COMMAND) return false;

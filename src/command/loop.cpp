@@ -15,6 +15,7 @@
 #include "interaction/keys.hpp"
 #include "interaction/prefix_commands.hpp"
 #include "interaction/prompts.hpp"
+#include "macro/command_lines.hpp"
 #include "text/allocator.hpp"
 #include "text/column.hpp"
 #include "text/line.hpp"
@@ -224,8 +225,8 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
         record_undo(UNDO_CMND, 0, 0);
         return run_guarded([&] { return run_command(binding.function, flag, count); });
     case BINDING_PROCEDURE:
-        // Stored procedures run once the macro language can run a buffer.
-        return FALSE;
+        record_undo(UNDO_CMND, 0, 0);
+        return run_buffer_repeatedly(binding.procedure, count);
     default:
         return TRUE;
     }

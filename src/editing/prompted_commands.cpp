@@ -66,9 +66,11 @@ int change_mode(bool global, bool add) {
 
 // The reply ends with the $sterm key, so that it may hold line breaks.
 int prompt_insertion(const char* prompt, char* reply, int size) {
-    if (settings.discmd) message_write("%s", prompt);
-    else move_cursor(term->rows, 0);
-    return read_string(reply, size, static_cast<KeyCode>(settings.sterm));
+    if (!executing_command_line) {
+        if (settings.discmd) message_write("%s", prompt);
+        else move_cursor(term->rows, 0);
+    }
+    return read_reply(reply, size, static_cast<KeyCode>(settings.sterm));
 }
 
 int insert_reply(int flag, int count, bool overwrite) {

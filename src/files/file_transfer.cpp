@@ -386,8 +386,7 @@ int find_file_buffer(const char* file_name, int flag) {
     make_buffer_name(name, path);
     while (find_buffer(name, FALSE, 0)) {
         make_name_unique(name);
-        // Macro text never asks; the prompts take their reply from the command
-        // line there, once command lines run.
+        if (executing_command_line) continue;  // macro text never asks
         std::string prompt = "Buffer name: ";
         prompt.replace(prompt.size() - 2, 2, "[");
         prompt += name;

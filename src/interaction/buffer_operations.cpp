@@ -73,9 +73,12 @@ int delete_buffer_record(Buffer* bp) {
         message_write("%%Can not kill an executing buffer");
         return FALSE;
     }
-    // The list of parameter names belongs to the procedure runner, which frees it
-    // when it replaces the list; a buffer deleted with one still set keeps it alive.
     remove_procedure_bindings(bp);
+    // Lines still to be stored into a deleted procedure have nowhere to go.
+    if (editor.macro.storing_buffer == bp) {
+        editor.macro.storing_procedure = 0;
+        editor.macro.storing_buffer = nullptr;
+    }
     // A hook that runs the buffer would otherwise point at freed memory.
     CommandState& cs = editor.command;
     for (KeyBinding* hook : {&cs.cmdhook, &cs.wraphook, &cs.exithook, &cs.bufhook, &cs.exbhook,

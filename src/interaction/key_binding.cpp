@@ -57,6 +57,7 @@ int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure)
 
 void run_hook(const KeyBinding& hook) {
     if (hook.kind == BINDING_COMMAND) run_guarded([&] { return hook.function(FALSE, 1); });
+    else if (hook.kind == BINDING_PROCEDURE) editor.macro.link.run_procedure(hook.procedure);
 }
 
 void bind_hook(KeyBinding& hook, CommandFunction function) {

@@ -18,16 +18,7 @@ namespace {
 constexpr KeyCode RETURN_KEY = KEY_CTRL | 'M';
 constexpr KeyCode ESCAPE_KEY = KEY_CTRL | '[';
 constexpr int NAME_LIMIT = 127;  // completion never grows a name beyond this
-
-// MACRO TEXT plugs in here. While commands run from a command line
-// (executing_command_line) a reply is the line's next argument and no key is read:
-// prompt_string takes it with get_argument, the completion prompt with fetch_argument
-// (for_completion set). The macro language does not provide those yet, so until it
-// does every reply is typed.
-bool reply_from_command_line(char* out, int size, bool for_completion, int* status) {
-    (void)out, (void)size, (void)for_completion, (void)status;
-    return false;
-}
+constexpr int MACRO_REPLY_SIZE = 128;  // a macro value and its NUL
 
 // Echo of typed reply text, in visible form; silent while $disinp is off.
 void echo_reply_char(int c) {
@@ -191,21 +182,31 @@ int report_abort() {
 }
 
 int ask_yes_no(const char* prompt) {
+    // A macro answers with its next argument, so that a question never stops it
+    // waiting for a key: y or Y says yes.
+    if (executing_command_line) {
+        char answer[MACRO_REPLY_SIZE];
+        if (editor.macro.link.next_argument(answer, sizeof answer) != TRUE) return FALSE;
+        return answer[0] == 'y' || answer[0] == 'Y' ? TRUE : FALSE;
+    }
     message_write("%s [y/n]? ", prompt);
-    // A key, not an argument: the question is asked even in macro text.
     KeyCode k = read_prefixed_key();
     if (k == editor.command.abort_key) return report_abort();
     return k == 'y' || k == 'Y' ? TRUE : FALSE;
 }
 
 int prompt_string(const char* prompt, char* buffer, int size) {
-    int status;
-    if (reply_from_command_line(buffer, size, false, &status)) return status;
+    if (executing_command_line) return read_reply(buffer, size, RETURN_KEY);
     if (settings.discmd)
         message_write("%s", prompt);
     else
         move_cursor(term->rows, 0);
     return read_string(buffer, size, RETURN_KEY);
+}
+
+int read_reply(char* buffer, int size, KeyCode terminator) {
+    if (executing_command_line) return editor.macro.link.next_argument(buffer, size);
+    return read_string(buffer, size, terminator);
 }
 
 int read_string(char* buffer, int size, KeyCode terminator) {
@@ -266,8 +267,9 @@ int read_string(char* buffer, int size, KeyCode terminator) {
 const char* prompt_with_completion(const char* prompt, const char* default_text, int kind, int maximum) {
     char* reply = editor.prompt.reply;
     if (maximum > REPLY_FIELD_SIZE - 1) maximum = REPLY_FIELD_SIZE - 1;
-    int status;
-    if (reply_from_command_line(reply, REPLY_FIELD_SIZE, true, &status)) return status == TRUE ? reply : nullptr;
+    // From macro text the reply is the command line's next argument (127 characters).
+    if (executing_command_line)
+        return editor.macro.link.next_argument(reply, MACRO_REPLY_SIZE) == TRUE ? reply : nullptr;
 
     // The default may live in the reply field itself (a caller offering an earlier reply).
     char default_copy[REPLY_FIELD_SIZE];

@@ -18,6 +18,9 @@ int ask_yes_no(const char* prompt);
 int prompt_string(const char* prompt, char* buffer, int size);
 // The line editor behind prompt_string; the reply ends with the terminator key.
 int read_string(char* buffer, int size, KeyCode terminator);
+// The reply to a prompt already shown: the command line's next argument while
+// macro text runs, otherwise typed with read_string.
+int read_reply(char* buffer, int size, KeyCode terminator);
 // A name of the given kind, with completion; the reply field, or null when aborted.
 const char* prompt_with_completion(const char* prompt, const char* default_text, int kind, int maximum);
 CommandFunction prompt_command_name(const char* prompt);

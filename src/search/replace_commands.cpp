@@ -47,6 +47,18 @@ void move_dot_back(long count) {
     put_dot_position(pos);
 }
 
+// Macro text answers with the first character of each next argument; a missing
+// answer stops the replacing as the abort key does, rather than guess.
+int read_answer() {
+    if (executing_command_line) {
+        char answer[NAME_SIZE];
+        if (editor.macro.link.next_argument(answer, sizeof answer) != TRUE || !answer[0]) return 0x07;
+        return static_cast<unsigned char>(answer[0]);
+    }
+    KeyCode k = read_raw_key();
+    return (k & ~(KEY_CTRL | 0xFF)) ? -1 : key_to_char(k);  // prefixed keys answer nothing
+}
+
 int replace_matches(bool query, int flag, int count) {
     SearchState& s = search();
     if (flag && count < 0) return FALSE;
@@ -89,8 +101,7 @@ int replace_matches(bool query, int flag, int count) {
                 if (settings.posflag)
                     for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_MODE;
                 update(TRUE);
-                KeyCode k = read_raw_key();
-                key = (k & ~(KEY_CTRL | 0xFF)) ? -1 : key_to_char(k);  // prefixed keys answer nothing
+                key = read_answer();
                 message_erase();
                 answered = true;
                 switch (key) {

@@ -25,7 +25,7 @@ int chained_count(int count) {
 int read_pattern(const char* prompt, char* pattern, int is_search) {
     show_pattern_prompt(prompt, pattern, settings.sterm);
     char reply[PATTERN_SIZE];
-    int status = read_string(reply, PATTERN_SIZE, settings.sterm);
+    int status = read_reply(reply, PATTERN_SIZE, settings.sterm);
     if (status == TRUE) {
         last_command_flags &= ~COMMAND_SEARCH;
         std::strcpy(pattern, reply);

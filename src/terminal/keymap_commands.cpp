@@ -69,12 +69,14 @@ void list_node(Buffer* bp, int node, std::string& path) {
 
 }  // namespace
 
-// add-keymap: a key sequence typed at the keyboard, mapped to a named key.
-// From macro text the sequence would be the command line's next argument; that
-// path waits for the macro language, so the sequence is always typed.
+// add-keymap: a key sequence typed at the keyboard, mapped to a named key. From
+// macro text the sequence and the key name are the command line's next two
+// arguments.
 int add_keymap(int, int) {
     char sequence[SEQUENCE_SIZE];
-    if (!read_sequence(sequence)) {
+    bool have_sequence = executing_command_line ? prompt_string("", sequence, SEQUENCE_SIZE) == TRUE
+                                                : read_sequence(sequence);
+    if (!have_sequence) {
         term->beep();
         return FALSE;
     }
@@ -82,7 +84,7 @@ int add_keymap(int, int) {
     // erase. The line editor clears the line when the name ends, so the key it
     // became is echoed afterwards.
     char name[NAME_SIZE];
-    if (read_string(name, NAME_SIZE, KEY_CTRL | 'M') != TRUE) {
+    if (read_reply(name, NAME_SIZE, KEY_CTRL | 'M') != TRUE) {
         term->beep();
         return FALSE;
     }

@@ -168,6 +168,8 @@ int shell_command(int flag, int count) {
     int status = read_command("!", reply);
     if (status != TRUE) return status;
     status = run_system_command(reply);
+    // Macro text goes on without the pause.
+    if (executing_command_line) return status;
     // The key that ends the pause is read from the terminal itself: it is no
     // part of a keyboard macro being recorded or played.
     message_write("[End]");

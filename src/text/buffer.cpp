@@ -58,7 +58,17 @@ void free_buffer_storage(Buffer* bp) {
     }
     release_narrowed_lines(bp);
     release_line(header);
+    free_parameter_names(bp);
     std::free(bp);
+}
+
+void free_parameter_names(Buffer* bp) {
+    for (ParameterName* p = bp->parameter_names; p;) {
+        ParameterName* next = p->next;
+        delete p;
+        p = next;
+    }
+    bp->parameter_names = nullptr;
 }
 
 void release_text_state() {

@@ -9,6 +9,8 @@ Buffer* find_buffer(const char* name, int create, int flags);
 // Frees a buffer's lines, undo records and record, without any checks
 // (used when the editor state is reset).
 void free_buffer_storage(Buffer* bp);
+// Frees the buffer's list of procedure parameter names.
+void free_parameter_names(Buffer* bp);
 // Frees the lines a narrowing hides (narrow_top and narrow_bottom become null);
 // BUFFER_NARROWED is left to the caller.
 void release_narrowed_lines(Buffer* bp);

@@ -3,7 +3,12 @@
 #include <cstdint>
 
 struct UndoRecord;
-struct ParameterName;
+
+// One parameter of a stored procedure, written with its '%'.
+struct ParameterName {
+    ParameterName* next = nullptr;
+    char name[16] = "";
+};
 
 // One line of text; the text bytes follow the record in the same heap block.
 // Sizes are 32-bit so a line of any length read from a file is kept whole.

@@ -1,7 +1,7 @@
 // The key-driven cases: each folder under tests/cases/<area>/<name>/ holds the
-// starting text, the keys and the expected results (see README.md there). Every
-// case runs in process through the edit loop on the fake terminal, and the text
-// store is checked after it. TARNEL_REWRITE_CASES=1 writes the results back as
+// starting text, the keys (or a command file) and the expected results (see
+// README.md there). Every case runs in process on the fake terminal, the keys
+// through the edit loop, and the text store is checked after it. TARNEL_REWRITE_CASES=1 writes the results back as
 // the expected files, for review as a diff.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@
 #include "base/char_class.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "macro/command_lines.hpp"
+#include "text/buffer.hpp"
+#include "text/line.hpp"
 #include "text/text_check.hpp"
 
 namespace {
@@ -96,7 +99,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 std::vector<Case> all_cases() {
     std::vector<Case> cases;
     for (const auto& entry : fs::recursive_directory_iterator(TARNEL_CASES_DIR))
-        if (entry.is_regular_file() && entry.path().filename() == "keys") {
+        if (entry.is_regular_file() && (entry.path().filename() == "keys" || entry.path().filename() == "cmd")) {
             fs::path folder = entry.path().parent_path();
             cases.push_back({fs::relative(folder, TARNEL_CASES_DIR).generic_string(), folder});
         }
@@ -166,6 +169,14 @@ protected:
         return out;
     }
 
+    // The script's lines become the buffer "script", which runs as macro text.
+    static void run_script(const std::string& script) {
+        Buffer* bp = find_buffer("script", TRUE, BUFFER_INVISIBLE);
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) append_line(bp, line.c_str());
+        run_buffer(bp);
+    }
+
     void expect_file(const char* name, const std::string& actual, bool rewrite) {
         fs::path path = folder() / name;
         std::optional<std::string> expected = read_file(path);
@@ -180,13 +191,21 @@ TEST_P(KeyCase, Runs) {
     ASSERT_TRUE(in) << GetParam().name << ": no in";
     load_text_with_cursor(*in);
     ASSERT_FALSE(HasFatalFailure());
-    play_keys(terminal, parse_keys(read_file(folder() / "keys").value()));
+    std::optional<std::string> script = read_file(folder() / "cmd");
+    if (script) run_script(*script);
+    else play_keys(terminal, parse_keys(read_file(folder() / "keys").value()));
 
     const char* rewrite_variable = std::getenv("TARNEL_REWRITE_CASES");
     const bool rewrite = rewrite_variable && std::string(rewrite_variable) == "1";
     expect_file("out", text_with_cursor(), rewrite);
     // Only a case that asks for the screen compares it: most are about the text.
     if (fs::exists(folder() / "screen")) expect_file("screen", screen(), rewrite);
+    // A script that stops with a macro error expects its report (without the
+    // line feed that starts it) in `message`; any other script runs to its end.
+    if (script) {
+        std::string report = editor.command.macro_error_pending ? lastmesg().substr(1) + "\n" : "";
+        if (!report.empty() || fs::exists(folder() / "message")) expect_file("message", report, rewrite);
+    }
     EXPECT_EQ(check_text_store(), std::nullopt) << GetParam().name;
 }
 

@@ -9,6 +9,7 @@
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
 #include "files/file_commands.hpp"
+#include "macro/variables.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -94,11 +95,19 @@ TEST_F(Arguments, SameFileNameTwiceGetsAUniqueBufferName) {
     EXPECT_TRUE(find_buffer("a.txt0", FALSE, 0));
 }
 
-TEST_F(Arguments, VariableOptionConsumesItsValue) {
+TEST_F(Arguments, VariableOptionAssignsItsValue) {
     settings.gflags = 0;
     run({"-i%name", "v.txt", "w.txt"});
     EXPECT_EQ(find_buffer("v.txt", FALSE, 0), nullptr);
     EXPECT_TRUE(find_buffer("w.txt", FALSE, 0));
+    EXPECT_EQ(read_user_variable("name"), "v.txt");
+}
+
+TEST_F(Arguments, AnUnknownVariableLeavesTheNextArgumentAFile) {
+    settings.gflags = 0;
+    run({"-i$nosuch", "v.txt"});
+    EXPECT_EQ(lastmesg(), "%No such variable as '$nosuch'");
+    EXPECT_TRUE(find_buffer("v.txt", FALSE, 0));
 }
 
 TEST_F(Arguments, GotoLineAndPosition) {

@@ -280,3 +280,18 @@ TEST_F(IncrementalSearch, FullKeyHistoryEndsTheSearchWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// From macro text the keys still come from the keyboard, but no prompt is shown
+// and the pattern is echoed from the first column.
+TEST_F(IncrementalSearch, FromACommandLineTheEchoStartsAtTheFirstColumn) {
+    set_text("one two three");
+    executing_command_line = 1;
+    terminal.push_text("tw" + ESC);
+    EXPECT_EQ(incremental_search(FALSE, 1), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(1, 6));
+    EXPECT_EQ(lastmesg(), "tw") << "no ISearch prompt before the echo";
+}
+
+}  // namespace

@@ -18,8 +18,8 @@ TEST_F(ResourceLimitsE2E, AFileLargerThanTheAddressSpaceReadsInPartAndStaysIntac
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
-    constexpr long limit = 160L << 20;
-    constexpr long file_size = 240L << 20;
+    constexpr long limit = 96L << 20;
+    constexpr long file_size = 128L << 20;
     pty::Options o;
     o.args = {"big.txt"};
     o.address_space_limit = limit;

@@ -4,6 +4,7 @@
 
 #include "base/status.hpp"
 #include "editor_fixture.hpp"
+#include "macro/command_lines.hpp"
 #include "scripted_bytes.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/keymap_commands.hpp"
@@ -34,6 +35,12 @@ TEST_F(KeymapTest, AddKeymapReadsTheSequenceAndTheKeyName) {
     terminal.push_text("\x1b\x11\r\rFNA\r");
     EXPECT_EQ(add_keymap(FALSE, 1), TRUE);
     EXPECT_EQ(keys_of({0x1B, '\r'}), std::vector<KeyCode>{0x841});
+}
+
+TEST_F(KeymapTest, FromACommandLineTheSequenceAndNameAreArguments) {
+    EXPECT_EQ(run_command_line("add-keymap ~e[Z FNZ"), TRUE);
+    EXPECT_EQ(keys_of({0x1B, '[', 'Z'}), std::vector<KeyCode>{0x85A});
+    EXPECT_EQ(run_command_line("add-keymap"), FALSE) << "an empty sequence";
 }
 
 TEST_F(KeymapTest, AbortingEitherReplyBeepsAndFails) {

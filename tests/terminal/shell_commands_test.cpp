@@ -11,6 +11,7 @@
 #include "../display/display_fixture.hpp"
 #include "../files/temp_dir.hpp"
 #include "command/loop.hpp"
+#include "macro/command_lines.hpp"
 #include "pty_harness.hpp"
 #include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
@@ -192,6 +193,12 @@ TEST_F(ShellTest, ShellCommandPausesForOneKeyAndGivesTheCommandsStatus) {
     terminal.push_text("exit 4\rq");
     EXPECT_EQ(execute_program(FALSE, 1), FALSE);
     EXPECT_FALSE(terminal.keys_left());
+
+    // From a command line the command is the next argument and there is no pause
+    // (no key is left to end one).
+    set_lastmesg("");
+    EXPECT_EQ(run_command_line("shell-command \"exit 0\""), TRUE);
+    EXPECT_EQ(lastmesg(), "");
 
     setenv("SHELL", "false", 1);
     EXPECT_EQ(i_shell(FALSE, 1), FALSE);
