@@ -6,6 +6,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
+#include "command/command_files.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "editing/motion_commands.hpp"
@@ -32,7 +33,9 @@ struct ArgumentState {
     int goto_position = 1;
     bool search_wanted = false;
     Buffer* first_file = nullptr;
-    char refusal[sizeof editor.message.lastmesg] = "";  // why a named file got no buffer
+    // Why a named file got no buffer or a startup file did not run, to show once
+    // the screen is drawn.
+    char kept_message[sizeof editor.message.lastmesg] = "";
 
     // The key is kept by the buffers in enciphered form; the plain copy goes.
     ~ArgumentState() { explicit_bzero(crypt_key, sizeof crypt_key); }
@@ -47,10 +50,18 @@ int decimal_value(const char* text) {
     return static_cast<int>(sign * value);
 }
 
+// A command file that runs, or is found nowhere, stands in for the default
+// startup file.
+static_assert(sizeof ArgumentState::kept_message >= REFUSAL_SIZE);
+
+void run_command_file(ArgumentState& st, const char* name) {
+    if (run_startup_file(name, st.kept_message) == TRUE) st.command_file_ran = true;
+}
+
 // A buffer for the file, read when it is first shown.
 void add_file_buffer(ArgumentState& st, const char* file_name) {
     Buffer* bp = make_unread_file_buffer(file_name, st.view, st.crypt ? st.crypt_key : nullptr);
-    if (!bp) copy_bounded(st.refusal, editor.message.lastmesg, sizeof st.refusal - 1);
+    if (!bp) copy_bounded(st.kept_message, editor.message.lastmesg, sizeof st.kept_message - 1);
     if (bp && !st.first_file) st.first_file = bp;
 }
 
@@ -113,14 +124,14 @@ void process_arguments(int argc, char** argv) {
             st.goto_wanted = true;
             st.goto_line = decimal_value(arg + 1);
         } else if (arg[0] == '@') {
-            // Running a command file needs the macro language; the startup file is
-            // skipped only when one ran.
+            run_command_file(st, arg + 1);
         } else {
             add_file_buffer(st, arg);
         }
     }
 
-    // "error.cmd" and the default startup file run here once command files can be run.
+    if (st.run_error_file) run_command_file(st, "error.cmd");
+    if (!st.command_file_ran) run_command_file(st, "");
 
     Buffer* main_buffer = find_buffer("main", FALSE, 0);
     if (st.first_file && (settings.gflags & GLOBAL_FLAG_FIRST_FILE)) {
@@ -134,10 +145,10 @@ void process_arguments(int argc, char** argv) {
     } else if (main_buffer) {
         main_buffer->modes |= settings.gmode;
     }
-    if (st.refusal[0]) {
+    if (st.kept_message[0]) {
         // Shown on the drawn screen: the first update clears the message line.
         update(TRUE);
-        message_write("%s", st.refusal);
+        message_write("%s", st.kept_message);
     }
 
     if (st.goto_wanted && st.search_wanted) {

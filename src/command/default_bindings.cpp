@@ -120,6 +120,7 @@ const DefaultBinding default_bindings[] = {
     {"M-^Z", scroll_next_up},
     {"M-^\\", execute_file},
     {"M- ", set_mark},
+    {"M-?", help},
     {"M-!", redraw_display},
     {"M-)", indent_region},
     {"M-(", undent_region},

@@ -213,8 +213,7 @@ TEST(CommandTable, IsSortedAndNamesOnlyKnownCommands) {
 }
 
 TEST(CommandTable, DefaultBindingsNameKnownCommandsAndDistinctKeys) {
-    // The command not built yet (help) brings its binding with it.
-    ASSERT_EQ(default_binding_count, 164);
+    ASSERT_EQ(default_binding_count, 165);
     std::set<KeyCode> keys;
     for (int i = 0; i < default_binding_count; ++i) {
         const char* name = name_of_command(default_bindings[i].command);
@@ -223,8 +222,10 @@ TEST(CommandTable, DefaultBindingsNameKnownCommandsAndDistinctKeys) {
     }
     EXPECT_EQ(text_to_key(default_bindings[0].key), KEY_MOUSE | 'm');
     EXPECT_EQ(text_to_key(default_bindings[9].key), KEY_CTRL | 'A');
-    EXPECT_EQ(text_to_key(default_bindings[163].key), 0x13F);  // ^?
+    EXPECT_EQ(text_to_key(default_bindings[164].key), 0x13F);  // ^?
     EXPECT_EQ(text_to_key(default_bindings[112].key), 0x220);  // M- (blank)
+    EXPECT_EQ(text_to_key(default_bindings[113].key), 0x23F);  // M-?
+    EXPECT_EQ(default_bindings[113].command, help);
 }
 
 TEST(CommandTable, CommandByNameFindsEveryEntryAndNothingElse) {

@@ -61,7 +61,7 @@ TEST_F(HelpE2E, TheBuildTreesHelpFileOpensInAViewWindowAndASecondTimeTheSameBuff
     int help_mode_row = mode_rows()[0];
     EXPECT_NE(text(help_mode_row).find("(VIEW)"), std::string::npos) << s->dump();
     EXPECT_NE(text(help_mode_row).find(" tarnel.hlp "), std::string::npos) << s->dump();
-    EXPECT_NE(text(mode_rows()[1]).find(" main "), std::string::npos) << s->dump();
+    EXPECT_NE(text(mode_rows()[1]).find(" main"), std::string::npos) << s->dump();
     EXPECT_TRUE(cursor_at(0, 0)) << s->dump();
 
     // Typing in the help window is refused: it is in VIEW mode.

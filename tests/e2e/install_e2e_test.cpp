@@ -48,7 +48,7 @@ TEST_F(InstallE2E, TheInstalledProgramFindsItsHelpFile) {
     s->wait_quiet();
     ASSERT_TRUE(type_until(scenario::meta("?"), [&] { return s->screen_contains("TARNEL 4.00 HELP"); }))
         << s->dump();
-    EXPECT_NE(text(11).find(" tarnel.hlp "), std::string::npos) << s->dump();
+    EXPECT_TRUE(s->screen_contains("(VIEW) == tarnel.hlp == File: " + prefix + "/share")) << s->dump();
 }
 
 }  // namespace
