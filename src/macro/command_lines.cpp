@@ -293,8 +293,10 @@ const char* carry_out(const BufferRun& run, Directive directive, const char* arg
 void report_macro_error(const char* message, Buffer* bp, int line_number) {
     // Macro errors show one '%', as the formatter shows them everywhere else.
     if (message[0] == '%' && message[1] == '%') ++message;
-    std::string text = "\n";
-    text += message;
+    // The report starts on a line of its own: earlier reports scroll up, so a
+    // failure inside nested procedures shows every level.
+    message_line_feed();
+    std::string text = message;
     text += " in < ";
     text += bp->name;
     text += "> at line ";

@@ -200,10 +200,10 @@ TEST_P(KeyCase, Runs) {
     expect_file("out", text_with_cursor(), rewrite);
     // Only a case that asks for the screen compares it: most are about the text.
     if (fs::exists(folder() / "screen")) expect_file("screen", screen(), rewrite);
-    // A script that stops with a macro error expects its report (without the
-    // line feed that starts it) in `message`; any other script runs to its end.
+    // A script that stops with a macro error expects its report in `message`;
+    // any other script runs to its end.
     if (script) {
-        std::string report = editor.command.macro_error_pending ? lastmesg().substr(1) + "\n" : "";
+        std::string report = editor.command.macro_error_pending ? lastmesg() + "\n" : "";
         if (!report.empty() || fs::exists(folder() / "message")) expect_file("message", report, rewrite);
     }
     EXPECT_EQ(check_text_store(), std::nullopt) << GetParam().name;

@@ -61,7 +61,7 @@ TEST_F(CommandLines, TheAbortKeyStopsAnEndlessLoop) {
     looks = 0;
     editor.terminal.typeahead_probe = [] { return ++looks > 3 && keys_of->keys_left() ? 1 : 0; };
     EXPECT_EQ(run_script("set %i 0\n!while TRUE\nset %i &add %i 1\n!endwhile"), ABORT);
-    EXPECT_EQ(lastmesg().rfind("\n[Macro aborted] in < script> at line ", 0), 0u) << lastmesg();
+    EXPECT_EQ(lastmesg().rfind("[Macro aborted] in < script> at line ", 0), 0u) << lastmesg();
     EXPECT_GT(text_to_integer(user_variable("i")), 1000);
     EXPECT_EQ(buffer_text(), "kept text");
     EXPECT_EQ(find_buffer("script", FALSE, 0)->exec_count, 0);
@@ -108,7 +108,7 @@ TEST_F(CommandLines, NestedFailuresReportOncePerLevelInnermostFirst) {
     // The inner report is overwritten by the outer one on the line; the order is
     // seen end to end. Here: the outer one is last and the inner buffer shows where.
     EXPECT_EQ(run_script("store-procedure foo\nset %a 1\nbad-command\n!endm\nfoo"), FALSE);
-    EXPECT_EQ(lastmesg(), "\n%Macro Failed in < script> at line 5");
+    EXPECT_EQ(lastmesg(), "%Macro Failed in < script> at line 5");
     Buffer* foo = find_buffer("[foo]", FALSE, 0);
     EXPECT_EQ(foo->dot_line, foo->header->next->next);
 }
@@ -159,7 +159,7 @@ TEST_F(CommandLines, AFailingCommandFileKeepsItsBufferToShowWhere) {
     std::string line = "execute-file " + (dir / "bad.cmd");
     EXPECT_EQ(run_command_line(line.c_str()), FALSE);
     EXPECT_NE(find_buffer("bad.cmd", FALSE, 0), nullptr);
-    EXPECT_EQ(lastmesg(), "\n%Macro Failed in < bad.cmd> at line 2");
+    EXPECT_EQ(lastmesg(), "%Macro Failed in < bad.cmd> at line 2");
 }
 
 TEST_F(CommandLines, AKeyBoundToAProcedureRunsIt) {
