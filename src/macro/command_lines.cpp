@@ -14,6 +14,7 @@
 #include "command/loop.hpp"
 #include "interaction/prompts.hpp"
 #include "files/file_commands.hpp"
+#include "macro/debugger.hpp"
 #include "macro/tokens.hpp"
 #include "macro/values.hpp"
 #include "macro/variables.hpp"
@@ -382,13 +383,23 @@ int run_buffer(Buffer* bp) {
     if (status != TRUE) return status;
 
     const int count = static_cast<int>(run.lines.size());
-    for (int line = 0; line < count && !editor.command.exit_pending; ++line) {
+    // Once the debugger's 's' has run a line untraced, tracing comes back on
+    // after every later line of this run.
+    bool resume = false;
+    auto after_line = [&resume] {
+        if (resume) settings.debug = TRUE;
+    };
+    for (int line = 0; line < count && !editor.command.exit_pending; after_line(), ++line) {
         const char* text = run.lines[line].text();
         if (!*text || *text == ';') continue;
         // The abort key typed while a macro runs stops it, however it loops.
         if (interrupted()) {
             report_macro_error("[Macro aborted]", bp, line + 1);
             return ABORT;
+        }
+        if (settings.debug && !m.storing_procedure && m.if_skip_level == 0 && debug_step(bp, text, &resume) != TRUE) {
+            report_macro_error("[Macro aborted]", bp, line + 1);
+            return FALSE;
         }
 
         const char* argument = "";

@@ -41,4 +41,8 @@ struct MacroState {
     int storing_procedure = 0;
     Buffer* storing_buffer = nullptr;
     int run_depth = 0;  // buffer runs active, nested
+    // The debugger's tracked expression as the command line "set %track <expr>",
+    // empty until one is given. It holds the prefix and the 127 characters an
+    // expression may have.
+    char track_command[sizeof "set %track " + 127] = "";
 };

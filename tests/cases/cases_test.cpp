@@ -101,6 +101,8 @@ std::vector<Case> all_cases() {
     for (const auto& entry : fs::recursive_directory_iterator(TARNEL_CASES_DIR))
         if (entry.is_regular_file() && (entry.path().filename() == "keys" || entry.path().filename() == "cmd")) {
             fs::path folder = entry.path().parent_path();
+            // A script's keys belong to its case: the folder is listed once, for its cmd.
+            if (entry.path().filename() == "keys" && fs::exists(folder / "cmd")) continue;
             cases.push_back({fs::relative(folder, TARNEL_CASES_DIR).generic_string(), folder});
         }
     std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
@@ -192,8 +194,20 @@ TEST_P(KeyCase, Runs) {
     load_text_with_cursor(*in);
     ASSERT_FALSE(HasFatalFailure());
     std::optional<std::string> script = read_file(folder() / "cmd");
-    if (script) run_script(*script);
-    else play_keys(terminal, parse_keys(read_file(folder() / "keys").value()));
+    std::optional<std::string> keys = read_file(folder() / "keys");
+    if (script) {
+        // Keys beside a script are what it reads while it runs (the debugger's
+        // answers, prompts): it must read them all, and no more.
+        if (keys) terminal.push_keys(parse_keys(*keys));
+        try {
+            run_script(*script);
+        } catch (const FakeTerminal::KeysExhausted&) {
+            ADD_FAILURE() << GetParam().name << ": the script read more keys than the case gives";
+        }
+        EXPECT_FALSE(terminal.keys_left()) << GetParam().name << ": keys left unread";
+    } else {
+        play_keys(terminal, parse_keys(keys.value()));
+    }
 
     const char* rewrite_variable = std::getenv("TARNEL_REWRITE_CASES");
     const bool rewrite = rewrite_variable && std::string(rewrite_variable) == "1";
