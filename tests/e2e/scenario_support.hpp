@@ -64,8 +64,7 @@ protected:
     // Starts the editor on files (name, text) made in its session directory,
     // its working directory, before it runs.
     void start_with(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& args) {
-        pty::Options o;
+                    const std::vector<std::string>& args, pty::Options o = {}) {
         o.args = args;
         s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
         for (const auto& [name, content] : files) {

@@ -197,6 +197,7 @@ bool Session::start() {
 
 void Session::feed(const char* bytes, size_t n) {
     bytes_received_ += static_cast<long>(n);
+    received_.append(bytes, n);
     vterm_input_write(vt_, bytes, n);
     vterm_screen_flush_damage(vts_);
     flush_replies();
@@ -344,6 +345,25 @@ std::string Session::reverse_mask(int r) const {
         out += reverse ? '#' : ' ';
     }
     return out;
+}
+
+namespace {
+
+int colour_index(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
+}
+
+}  // namespace
+
+int Session::foreground(int r, int c) const {
+    VTermScreenCell cell;
+    return vterm_screen_get_cell(vts_, VTermPos{r, c}, &cell) ? colour_index(cell.fg, true) : -1;
+}
+
+int Session::background(int r, int c) const {
+    VTermScreenCell cell;
+    return vterm_screen_get_cell(vts_, VTermPos{r, c}, &cell) ? colour_index(cell.bg, false) : -1;
 }
 
 std::vector<std::string> Session::screen() const {

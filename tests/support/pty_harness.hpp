@@ -94,6 +94,12 @@ public:
 
     // Bytes read from the program so far (the terminal traffic it caused).
     long bytes_received() const { return bytes_received_; }
+    // Those bytes themselves, for checking what was sent beyond the screen.
+    const std::string& received() const { return received_; }
+    // The colour index of the cell's text and of its background; -1 for the
+    // terminal's own colour.
+    int foreground(int r, int c) const;
+    int background(int r, int c) const;
     // True when the output side has reported the end (the child closed the pty).
     bool output_ended() const { return output_ended_; }
 
@@ -128,6 +134,7 @@ private:
     VTermScreen* vts_ = nullptr;
     std::string replies_;  // bytes the emulator sends back (answers, key encodings)
     long bytes_received_ = 0;
+    std::string received_;
     bool output_ended_ = false;
     std::optional<ExitStatus> exit_;
 };

@@ -1,0 +1,75 @@
+// What today's terminals offer: the alternate screen, which gives the shell's
+// screen back at the end, and the standard colour strings for the colours.
+#include "scenario_support.hpp"
+
+namespace {
+
+using scenario::ctrl;
+
+class TerminalFeaturesE2E : public scenario::Scenario {
+protected:
+    static pty::Options with_term(const char* term, std::map<std::string, std::string> more = {}) {
+        pty::Options o;
+        o.env = std::move(more);
+        o.env["TERM"] = term;
+        return o;
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(TerminalFeaturesE2E, AlternateScreenIsEnteredAndLeftAroundTheSession) {
+    start_with({{"notes.txt", "hello\n"}}, {"notes.txt"});
+    const std::string enter = "\x1b[?1049h", leave = "\x1b[?1049l";
+    EXPECT_LT(s->received().find(enter), s->received().find("hello")) << "the alternate screen comes first";
+    EXPECT_EQ(count(s->received(), leave), 0u);
+    EXPECT_TRUE(row_is(0, "hello")) << s->dump();
+
+    type(ctrl('x') + ctrl('c'));
+    ASSERT_TRUE(s->wait_exit().has_value());
+    s->wait_quiet();
+    EXPECT_EQ(count(s->received(), leave), 1u);
+    // Back on the shell's screen, which the editor never drew on.
+    EXPECT_FALSE(s->screen_contains("hello")) << s->dump();
+}
+
+TEST_F(TerminalFeaturesE2E, AlternateScreenCanBeTurnedOff) {
+    start_with({{"notes.txt", "hello\n"}}, {"notes.txt"}, with_term("xterm", {{"TARNEL_NOALTSCREEN", "1"}}));
+    type(ctrl('x') + ctrl('c'));
+    ASSERT_TRUE(s->wait_exit().has_value());
+    s->wait_quiet();
+    EXPECT_EQ(s->received().find("\x1b[?1049"), std::string::npos);
+    EXPECT_TRUE(s->screen_contains("hello")) << s->dump();
+    // The terminal is left with the cursor at the start of the message line.
+    EXPECT_TRUE(cursor_at(23, 0)) << s->dump();
+}
+
+TEST_F(TerminalFeaturesE2E, ColourCommandsColourTheWindowOnXterm256) {
+    start_with({{"notes.txt", "hello\n"}}, {"notes.txt"}, with_term("xterm-256color"));
+    // Until a colour is chosen the terminal keeps its own.
+    EXPECT_EQ(s->foreground(0, 0), -1);
+    EXPECT_EQ(s->background(0, 0), -1);
+
+    // Upper case names the text colour, lower case the background.
+    type(ctrl('x') + "mRED\r");
+    type(ctrl('x') + "mblue\r");
+    ASSERT_TRUE(s->wait_for([&] { return s->foreground(0, 0) == 1 && s->background(0, 0) == 4; })) << s->dump();
+    EXPECT_TRUE(row_is(0, "hello"));
+    EXPECT_EQ(s->foreground(1, 0), 1);  // every text row of the window
+    // The mode line keeps the terminal's own colours in reverse video.
+    int mode = s->rows() - 2;
+    EXPECT_EQ(s->foreground(mode, 0), -1);
+    EXPECT_EQ(s->background(mode, 0), -1);
+
+    // At the end the terminal gets its own colours back for the shell.
+    type(ctrl('x') + ctrl('c'));
+    ASSERT_TRUE(s->wait_exit().has_value());
+    s->wait_quiet();
+    const std::string& sent = s->received();
+    EXPECT_GT(sent.rfind("\x1b[39;49m"), sent.rfind("\x1b[44m")) << "no reset after the last colour";
+}
+
+}  // namespace
