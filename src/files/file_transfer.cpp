@@ -79,7 +79,7 @@ bool create_temporary(const std::string& target, std::string& temporary) {
         if (status == FILE_OK) return true;
         if (status != FILE_NOT_FOUND) break;  // not a clash: the directory refuses
     }
-    message_write("Cannot open file for writing");
+    message_write("Cannot open file for writing: %s", file_failure_reason());
     return false;
 }
 
@@ -331,13 +331,16 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
 
     if (!ok) {
         // Nothing half-written stays behind, where it can be taken back.
+        // The reason is taken before the take-back, whose calls may change it.
+        std::string reason = file_failure_reason();
+        if (!reason.empty()) reason.insert(0, ": ");
         TakenBack undone = file_take_back(safe ? temporary.c_str() : target.c_str());
         if (safe)
-            message_write("%%Write I/O error, %s unchanged", file_name);
+            message_write("%%Write I/O error, %s unchanged%s", file_name, reason.c_str());
         else if (undone == TakenBack::REMOVED)
-            message_write("%%Write I/O error, unfinished %s removed", file_name);
+            message_write("%%Write I/O error, unfinished %s removed%s", file_name, reason.c_str());
         else if (undone == TakenBack::CUT_BACK)
-            message_write("%%Write I/O error, %s cut back to its old length", file_name);
+            message_write("%%Write I/O error, %s cut back to its old length%s", file_name, reason.c_str());
         term->keypad_open();
         return FALSE;
     }

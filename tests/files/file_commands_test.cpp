@@ -381,7 +381,7 @@ TEST_F(FileCommandTest, FailedSavesLeaveTheOriginalAndTheBufferChanged) {
 
     editor.files.failing_temporary_creates = 1;
     EXPECT_EQ(save(), FALSE);
-    EXPECT_EQ(lastmesg(), "Cannot open file for writing");
+    EXPECT_EQ(lastmesg(), "Cannot open file for writing: Permission denied");
     EXPECT_EQ(read_file(file), "original\n");
     EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
     EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
@@ -393,7 +393,7 @@ TEST_F(FileCommandTest, FailedSavesLeaveTheOriginalAndTheBufferChanged) {
     EXPECT_EQ(read_file(file), "original\n");
     EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
     EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
-    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged");
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged: No space left on device");
     editor.files.failing_write_after = -1;
 }
 
@@ -403,20 +403,20 @@ TEST_F(FileCommandTest, FailedWritesOfNewFilesAndAppendsLeaveNoDebris) {
     // A new file that could not be written completely is removed.
     editor.files.failing_write_after = 5;
     EXPECT_EQ(write_buffer_to_file(path("new").c_str(), "w"), FALSE);
-    EXPECT_EQ(lastmesg(), "%Write I/O error, unfinished " + path("new") + " removed");
+    EXPECT_EQ(lastmesg(), "%Write I/O error, unfinished " + path("new") + " removed: No space left on device");
     EXPECT_EQ(entries(), std::set<std::string>{});
 
     // An append that failed is cut back to the file's old length.
     write_file(path("log"), "kept\n");
     editor.files.failing_write_after = 15;
     EXPECT_EQ(write_buffer_to_file(path("log").c_str(), "a"), FALSE);
-    EXPECT_EQ(lastmesg(), "%Write I/O error, " + path("log") + " cut back to its old length");
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + path("log") + " cut back to its old length: No space left on device");
     EXPECT_EQ(read_file(path("log")), "kept\n");
 
     // Written in place, the old text is gone already: the file layer's message stays.
     editor.files.failing_write_after = 5;
     EXPECT_EQ(write_buffer_to_file(path("log").c_str(), "w"), FALSE);
-    EXPECT_EQ(lastmesg(), "Write I/O error");
+    EXPECT_EQ(lastmesg(), "Write I/O error: No space left on device");
     EXPECT_EQ(entries(), std::set<std::string>{"log"});
 }
 
