@@ -163,6 +163,8 @@ bool grow_line_buffer(size_t needed) {
 
 }  // namespace
 
+int file_failure_number() { return fs().error_number; }
+
 const char* file_failure_reason() { return fs().error_number ? std::strerror(fs().error_number) : ""; }
 
 int file_open_read(const char* path) {
