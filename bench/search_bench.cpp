@@ -3,7 +3,10 @@
 //     plainly (target: at most 8 times grep -c) and as a MAGIC pattern that
 //     starts with literal text (target: at most 12 times);
 //  2. replace-string of 100,000 occurrences of a word in a 1,000,000-line
-//     buffer, undo records included (target: at most 2 times grep -c).
+//     buffer, undo records included (target: at most 2 times grep -c);
+//  3. MAGIC patterns whose closures a backtracking matcher would try in
+//     exponentially many ways: x*x*x*x*x*x*x*x*x*x*y on a line of 30 x, and
+//     [^y]*z on 1 MB of text without y or z (target: at most 10 times grep -c).
 // The buffers are built in memory; the same text goes to a temporary file for grep.
 #include <unistd.h>
 
@@ -16,12 +19,14 @@
 #include <vector>
 
 #include "base/editor_state.hpp"
-#include "command/keys.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/keys.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
+#include "search/replace_commands.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -33,6 +38,8 @@ constexpr long SEARCH_BYTES = 100L * 1000 * 1000;
 constexpr int REPLACE_LINES = 1000000;
 constexpr int REPLACE_EVERY = 10;  // one line in ten holds the word: 100,000 of them
 constexpr int ROUNDS = 3;          // best of
+constexpr long CLOSURE_BYTES = 1000L * 1000;
+constexpr int SHORT_ROUNDS = 10;   // best of, for the runs of a few milliseconds
 
 using Clock = std::chrono::steady_clock;
 
@@ -41,10 +48,10 @@ double seconds_since(Clock::time_point begin) {
 }
 
 // Best wall time of grep -c word file, and its count.
-double time_grep(const char* word, const std::string& file, long* count) {
+double time_grep(const char* word, const std::string& file, long* count, int rounds = ROUNDS) {
     std::string command = std::string("grep -c '") + word + "' " + file;
     double best = 1e30;
-    for (int round = 0; round < ROUNDS; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         auto begin = Clock::now();
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return -1;
@@ -101,6 +108,30 @@ double time_scan(PatternElement* array, Line* expected) {
         }
         best = std::min(best, t);
     }
+    return best;
+}
+
+// Best time of a forward MAGIC search from the first line for a pattern the
+// text does not hold.
+double time_failing_search(const char* pattern) {
+    current_buffer->modes |= MODE_MAGIC;
+    std::strcpy(editor.search.search_pattern, pattern);
+    build_skip_tables();
+    if (compile_pattern() != TRUE) std::exit(1);
+    double best = 1e30;
+    for (int round = 0; round < SHORT_ROUNDS; ++round) {
+        start_at_top();
+        auto begin = Clock::now();
+        int status = scan_for_match(editor.search.compiled_pattern, FORWARD, 1, 1);
+        double t = seconds_since(begin);
+        if (status != FALSE) {
+            std::printf("search for %s found a match that is not there\n", pattern);
+            std::exit(1);
+        }
+        best = std::min(best, t);
+    }
+    current_buffer->modes &= ~MODE_MAGIC;
+    free_compiled_pattern();
     return best;
 }
 
@@ -204,6 +235,45 @@ int main() {
         std::printf("  replace-string 100,000       %8.1f ms  %5.2f x grep (target at most 2), %ld undo records\n",
                     best * 1e3, best / grep, replaced_lines);
         all_met = all_met && best / grep <= 2;
+    }
+    bp->flags &= ~BUFFER_CHANGED;
+    clear_buffer(bp);
+
+    // 3. Closures.
+    {
+        FILE* file = std::fopen(file_name, "w");
+        add_line(bp, file, std::string(30, 'x'));
+        std::fclose(file);
+        long count = 0;
+        const char* repeated = "x*x*x*x*x*x*x*x*x*x*y";
+        double grep = time_grep(repeated, file_name, &count, SHORT_ROUNDS);
+        double search = time_failing_search(repeated);
+        std::printf("a line of 30 x; grep -c %s counts %ld\n", repeated, count);
+        std::printf("  grep -c (reference)          %8.3f ms\n", grep * 1e3);
+        std::printf("  MAGIC search %s %8.3f ms  %5.2f x grep (target at most 10)\n", repeated, search * 1e3,
+                    search / grep);
+        all_met = all_met && search / grep <= 10;
+        bp->flags &= ~BUFFER_CHANGED;
+        clear_buffer(bp);
+
+        file = std::fopen(file_name, "w");
+        unsigned seed = 3;
+        long bytes = 0;
+        while (bytes < CLOSURE_BYTES) {
+            std::string text = word_line(seed, 12);
+            std::erase_if(text, [](char c) { return c == 'y' || c == 'z'; });
+            bytes += static_cast<long>(text.size()) + 1;
+            add_line(bp, file, text);
+        }
+        std::fclose(file);
+        const char* negated = "[^y]*z";
+        grep = time_grep(negated, file_name, &count, SHORT_ROUNDS);
+        search = time_failing_search(negated);
+        std::printf("1 MB without y or z, %ld bytes; grep -c %s counts %ld\n", bytes, negated, count);
+        std::printf("  grep -c (reference)          %8.1f ms\n", grep * 1e3);
+        std::printf("  MAGIC search %s            %8.1f ms  %5.2f x grep (target at most 10)\n", negated,
+                    search * 1e3, search / grep);
+        all_met = all_met && search / grep <= 10;
     }
     unlink(file_name);
     std::printf("%s\n", all_met ? "all targets met" : "a target was missed");

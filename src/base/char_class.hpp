@@ -47,6 +47,8 @@ int set_upper_entry(const char* a, const char* b);
 char* reverse_string(char* s);
 
 int is_word_char(int c);
+// A space or a tab.
+inline bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
 // $wchars: a non-empty text makes exactly its characters word characters; the
 // empty text brings back the default rule (letters, digits, '_').

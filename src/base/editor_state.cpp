@@ -13,6 +13,13 @@ void free_editor_state() {
     term = terminal;
 }
 
+int request_exit(int status) {
+    editor.command.exit_pending = 1;
+    settings.gflags |= GLOBAL_FLAG_EXIT;
+    editor.command.exit_status = status;
+    return TRUE;
+}
+
 void reset_editor(Terminal& terminal) {
     free_editor_state();
     term = &terminal;

@@ -2,12 +2,12 @@
 #pragma once
 #include "base/settings.hpp"
 #include "command/command_state.hpp"
-#include "command/key_state.hpp"
-#include "command/message_state.hpp"
-#include "command/prompt_state.hpp"
 #include "display/display_state.hpp"
 #include "editing/editing_state.hpp"
 #include "files/file_state.hpp"
+#include "interaction/key_state.hpp"
+#include "interaction/message_state.hpp"
+#include "interaction/prompt_state.hpp"
 #include "search/search_state.hpp"
 #include "terminal/terminal_state.hpp"
 #include "text/text_state.hpp"
@@ -43,6 +43,16 @@ inline int& this_command_flags = editor.command.this_command_flags;
 inline int& last_command_flags = editor.command.last_command_flags;
 inline Settings& settings = editor.settings;
 inline Terminal*& term = editor.terminal.term;
+
+// Calls f(window) for every window of every screen.
+template <typename F>
+void for_each_window(F f) {
+    for (Screen* sp = current_screen; sp; sp = sp->next)
+        for (Window* wp = sp->first_window; wp; wp = wp->next) f(wp);
+}
+
+// Asks the edit loop to stop, the program to end with status; returns TRUE.
+int request_exit(int status);
 
 // Frees everything the state owns and starts afresh on the given terminal.
 void reset_editor(Terminal& terminal);

@@ -14,6 +14,8 @@ constexpr KeyCode KEY_ALT = 0x4000;
 
 // The C0 controls and DEL.
 inline bool is_control_byte(int c) { return (c >= 0x00 && c <= 0x1F) || c == 0x7F; }
+// A control byte as the terminal delivers it becomes KEY_CTRL and its letter.
+inline KeyCode fold_control_key(KeyCode c) { return is_control_byte(c & 0xFF) ? (c ^ 0x40) | KEY_CTRL : c; }
 
 // The plain character of a key, and the canonical key of a character.
 int key_to_char(KeyCode key);

@@ -18,3 +18,6 @@ void message_force(const char* text);
 void command_echo(const char* text);
 // Replaces $lastmesg (at most 127 characters are kept).
 void set_lastmesg(const char* text);
+// Beep and report a command refused in VIEW mode or in restricted mode; return FALSE.
+int refuse_in_view_mode();
+int refuse_restricted();

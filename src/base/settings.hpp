@@ -8,6 +8,7 @@ struct Settings {
     int acount = 256;
     int asave = 256;
     int debug = 0;
+    char deskcolor[16] = "BLACK";  // nothing else consults it
     int diagflag = 0;
     int discmd = 1;
     int disinp = 1;
@@ -34,6 +35,8 @@ struct Settings {
     int popflag = 1;
     int popwait = 1;
     int posflag = 0;
+    // last_command_flags as $target last saw it, handed back when $target is assigned.
+    int saved_command_flags = 0;
     char rval[128] = "0";
     int searchpnt = 0;
     int seed = 1;

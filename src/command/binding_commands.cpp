@@ -2,12 +2,13 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
+#include "base/key_code.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
-#include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
+#include "editing/prompted_commands.hpp"
+#include "interaction/prefix_commands.hpp"
+#include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -56,7 +57,7 @@ int bind_to_key(int flag, int count) {
         recorded = &cs.universal_argument_key;
     else if (function == abort_command)
         recorded = &cs.abort_key;
-    else if (function == command_by_name("quote-character"))
+    else if (function == quote_character)
         recorded = &cs.quote_key;
     if (recorded) {
         remove_command_bindings(function);
@@ -96,5 +97,5 @@ int execute_named_command(int flag, int count) {
         message_write("[No such function]");
         return FALSE;
     }
-    return function(flag, count);
+    return run_command(function, flag, count);
 }

@@ -2,16 +2,16 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
+#include "base/key_code.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
-
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/text_copy.hpp"
 #include "command/command_table.hpp"
 #include "command/default_bindings.hpp"
-#include "command/keys.hpp"
+#include "interaction/keys.hpp"
 #include "text/buffer.hpp"
 
 namespace {
@@ -25,60 +25,9 @@ void procedure_buffer_name(char* out, const char* name) {
 
 void init_bindings() {
     KeyBinding* slot = table();
-    for (int i = 0; i < default_binding_count; ++i) {
-        CommandFunction function = command_by_name(default_bindings[i].command);
-        if (!function) continue;
-        *slot++ = KeyBinding{text_to_key(default_bindings[i].key), BINDING_COMMAND, function, nullptr};
-    }
+    for (int i = 0; i < default_binding_count; ++i)
+        *slot++ = KeyBinding{text_to_key(default_bindings[i].key), BINDING_COMMAND, default_bindings[i].command, nullptr};
     while (slot < table() + BINDING_SLOTS) *slot++ = KeyBinding{};
-}
-
-int binding_count() {
-    int n = 0;
-    while (table()[n].kind != BINDING_END) ++n;
-    return n;
-}
-
-KeyBinding* find_binding(KeyCode key) {
-    for (KeyBinding* b = table(); b->kind != BINDING_END; ++b)
-        if (b->key == key) return b;
-    return nullptr;
-}
-
-int remove_binding(KeyCode key) {
-    KeyBinding* found = find_binding(key);
-    if (!found) return FALSE;
-    KeyBinding* last = table() + binding_count() - 1;
-    *found = *last;
-    *last = KeyBinding{};
-    return TRUE;
-}
-
-void remove_procedure_bindings(Buffer* bp) {
-    KeyBinding* b = table();
-    while (b->kind != BINDING_END) {
-        // The slot is examined again: the last binding has moved into it.
-        if (b->kind == BINDING_PROCEDURE && b->procedure == bp)
-            remove_binding(b->key);
-        else
-            ++b;
-    }
-}
-
-int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure) {
-    KeyBinding* b = find_binding(key);
-    if (!b) {
-        int n = binding_count();
-        if (n == BINDING_SLOTS - 1) {
-            message_write("Binding table FULL!");
-            return FALSE;
-        }
-        b = table() + n;
-        table()[n + 1] = KeyBinding{};
-    }
-    *b = KeyBinding{key, kind, kind == BINDING_COMMAND ? function : nullptr,
-                    kind == BINDING_PROCEDURE ? procedure : nullptr};
-    return TRUE;
 }
 
 const char* binding_name(const KeyBinding* binding) {

@@ -1,22 +1,11 @@
 // The key binding table: key code to command or stored procedure.
 #pragma once
-#include "command/key_binding.hpp"
+#include "interaction/key_binding.hpp"
 
 struct Buffer;
 
 // Fills the table with the default bindings, then the terminator.
 void init_bindings();
-// The number of bindings before the terminator.
-int binding_count();
-
-KeyBinding* find_binding(KeyCode key);
-// Moves the last binding into the key's slot; FALSE when the key is not bound.
-int remove_binding(KeyCode key);
-// Removes every procedure binding that targets the buffer.
-void remove_procedure_bindings(Buffer* bp);
-// Binds a key, replacing its target in place when it is bound; FALSE with
-// "Binding table FULL!" when the key is new and no slot is left.
-int bind_key(KeyCode key, int kind, CommandFunction function, Buffer* procedure);
 
 // The command's reported name or the procedure buffer's name, or null.
 const char* binding_name(const KeyBinding* binding);

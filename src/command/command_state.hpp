@@ -1,6 +1,6 @@
 // Mutable state of the command loop: exit requests, prefixes, chaining flags, hooks.
 #pragma once
-#include "command/key_binding.hpp"
+#include "interaction/key_binding.hpp"
 
 struct Buffer;
 

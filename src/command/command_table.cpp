@@ -22,3 +22,9 @@ const char* name_of_command(CommandFunction function) {
         if (e.function == function) return e.name;
     return nullptr;
 }
+
+int contract_of(CommandFunction function) {
+    for (const CommandEntry& e : command_table)
+        if (e.function == function) return e.contract;
+    return 0;
+}

@@ -3,14 +3,14 @@
 #include <array>
 #include <string_view>
 
-#include "command/key_binding.hpp"
+#include "interaction/key_binding.hpp"
 
-#define X(function, name) int function(int flag, int count);
+#define X(function, name, contract) int function(int flag, int count);
 #include "command/commands.def"
 #undef X
 
 inline constexpr std::array command_table = {
-#define X(function, name) CommandEntry{name, function},
+#define X(function, name, contract) CommandEntry{name, function, contract},
 #include "command/commands.def"
 #undef X
 };
@@ -34,3 +34,5 @@ constexpr int NAME_LIMIT = 128;
 CommandFunction command_by_name(const char* name);
 // The reported name of a function (its first name in table order), or null.
 const char* name_of_command(CommandFunction function);
+// The contract of a function (CONTRACT_ bits); 0 for a function the table lacks.
+int contract_of(CommandFunction function);

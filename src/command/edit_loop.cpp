@@ -3,12 +3,13 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "files/disk_stamp.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/keys.hpp"
 #include "terminal/tty.hpp"
+#include "windows/window.hpp"
 
 namespace {
 
@@ -39,6 +40,16 @@ void note_file_changed_on_disk() {
 }
 
 }  // namespace
+
+void apply_window_size() {
+    window_size_changed = 0;
+    int rows, columns;
+    if (!read_window_size(rows, columns)) return;
+    resize_virtual_screen(rows, columns);
+    keep_only_current_window();
+    term->move(0, 0);
+    term->erase_eop();
+}
 
 int edit_loop() {
     CommandState& cs = editor.command;

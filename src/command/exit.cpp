@@ -1,20 +1,11 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
-
-namespace {
-
-bool visible_buffer_changed() {
-    for (Buffer* bp = buffer_list; bp; bp = bp->next)
-        if ((bp->flags & BUFFER_CHANGED) && !(bp->flags & BUFFER_INVISIBLE)) return true;
-    return false;
-}
-
-}  // namespace
+#include "interaction/prompts.hpp"
+#include "text/buffer.hpp"
 
 int exit_tarnel(int flag, int count) {
-    if (!flag && visible_buffer_changed()) {
+    if (!flag && any_buffer_changed()) {
         int answer = ask_yes_no("Modified buffers exist. Leave anyway");
         if (answer != TRUE) {
             message_erase();

@@ -1,19 +1,24 @@
 #include "command/incremental_search.hpp"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
-#include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
-#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
-#include "editing/motion.hpp"
+#include "editing/char_line.hpp"
+#include "editing/char_line_commands.hpp"
+#include "editing/motion_commands.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
+#include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
+#include "search/search_commands.hpp"
+#include "windows/window.hpp"
 
 namespace {
 
@@ -43,19 +48,17 @@ char* pattern() { return editor.search.search_pattern; }
 // shown and echoes start at column 0. The macro language does not exist yet.
 bool running_from_macro_text() { return false; }
 
-bool is_command(const KeyBinding* binding, const char* name) {
+bool is_command(const KeyBinding* binding, std::initializer_list<CommandFunction> functions) {
     if (!binding || binding->kind != BINDING_COMMAND) return false;
-    CommandFunction function = command_by_name(name);
-    return function && binding->function == function;
+    for (CommandFunction function : functions)
+        if (binding->function == function) return true;
+    return false;
 }
 
-bool is_forward_search(const KeyBinding* b) {
-    return is_command(b, "search-forward") || is_command(b, "hunt-forward") || is_command(b, "incremental-search");
-}
+bool is_forward_search(const KeyBinding* b) { return is_command(b, {search_forward, hunt_forward, incremental_search}); }
 
 bool is_reverse_search(const KeyBinding* b) {
-    return is_command(b, "search-reverse") || is_command(b, "hunt-backward") ||
-           is_command(b, "reverse-incremental-search");
+    return is_command(b, {search_reverse, hunt_backward, reverse_incremental_search});
 }
 
 // A quoted key is a character: the terminator is then kept in the history (a replay
@@ -109,6 +112,9 @@ int search_again(int direction) {
     PatternElement* array = direction == FORWARD ? ss.plain_forward : ss.plain_reverse;
     int status = scan_for_match(array, direction, direction == FORWARD ? 1 : 0, 1);
     if (status == TRUE) return TRUE;
+    // A scan the abort key stopped hands the key back: the search ends as if it
+    // had been typed at the prompt.
+    if (status == ABORT) push_back_key(editor.command.abort_key);
     term->beep();
     return FALSE;
 }
@@ -270,7 +276,7 @@ int run_search(int direction, bool& keep_message) {
             s.status = search_again(s.direction);
             continue;
         }
-        if (is_command(binding, "delete-previous-character")) {
+        if (is_command(binding, {delete_previous_character})) {
             if (s.count == 1) return TRUE;
             step_back(s);
             continue;

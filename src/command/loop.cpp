@@ -1,35 +1,26 @@
 #include "command/loop.hpp"
 
 #include <climits>
-#include <new>
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
+#include "display/redisplay.hpp"
 #include "editing/char_line.hpp"
-#include "editing/column.hpp"
+#include "files/file_commands.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
+#include "interaction/prompts.hpp"
 #include "text/allocator.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
 
 namespace {
 
 CommandState& cs() { return editor.command; }
-
-// A command that still finds the heap exhausted after the new handler gave up the
-// undo history ends here instead of ending the editor. Commands change text only
-// through primitives that complete or refuse, so the buffers stay whole.
-template <typename Command>
-int run_guarded(Command command) {
-    try {
-        return command();
-    } catch (const std::bad_alloc&) {
-        message_force("%%Out of memory");
-        return FALSE;
-    }
-}
 
 bool is_digit(KeyCode c) { return c >= '0' && c <= '9'; }
 
@@ -140,9 +131,8 @@ int overwrite_typed_chars(KeyCode c, int& count) {
 // ASAVE: every self-inserting key counts down $acount; at 0 the buffer is saved.
 void automatic_save() {
     if (--settings.acount > 0) return;
-    // Run by name, as a key would run them: the display and file commands sit above this loop.
-    for (const char* name : {"update-screen", "save-file"})
-        if (CommandFunction command = command_by_name(name)) command(FALSE, 1);
+    update(TRUE);
+    run_command(save_file, FALSE, 1);
     settings.acount = settings.asave;
 }
 
@@ -177,7 +167,7 @@ CommandKey gather_argument(KeyCode key) {
 int execute_key(KeyCode key, int flag, int count) {
     if (KeyBinding* binding = find_binding(key)) {
         // Abbreviation expansion of the word typed so far comes here.
-        if (binding->kind == BINDING_COMMAND && (binding->function == meta_prefix || binding->function == ctlx_prefix))
+        if (binding->kind == BINDING_COMMAND && (contract_of(binding->function) & CONTRACT_PREFIX))
             return run_binding(*binding, flag, count);
         this_command_flags = 0;
         int status = run_binding(*binding, flag, count);
@@ -206,11 +196,18 @@ int execute_key(KeyCode key, int flag, int count) {
     return status;
 }
 
+int run_command(CommandFunction function, int flag, int count) {
+    int contract = contract_of(function);
+    if ((contract & CONTRACT_RESTRICTED) && editor.command.restricted_mode) return refuse_restricted();
+    if ((contract & CONTRACT_CHANGES_TEXT) && (current_buffer->modes & MODE_VIEW)) return refuse_in_view_mode();
+    return function(flag, count);
+}
+
 int run_binding(const KeyBinding& binding, int flag, int count) {
     switch (binding.kind) {
     case BINDING_COMMAND:
         record_undo(UNDO_CMND, 0, 0);
-        return run_guarded([&] { return binding.function(flag, count); });
+        return run_guarded([&] { return run_command(binding.function, flag, count); });
     case BINDING_PROCEDURE:
         // Stored procedures run once the macro language can run a buffer.
         return FALSE;
@@ -219,67 +216,14 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
     }
 }
 
-void run_hook(const KeyBinding& hook) {
-    if (hook.kind == BINDING_COMMAND) run_guarded([&] { return hook.function(FALSE, 1); });
-}
-
-int request_exit(int status) {
-    editor.command.exit_pending = 1;
-    settings.gflags |= GLOBAL_FLAG_EXIT;
-    editor.command.exit_status = status;
-    return TRUE;
-}
-
-int refuse_in_view_mode() {
-    term->beep();
-    message_write("[Key illegal in VIEW mode]");
-    return FALSE;
-}
-
-int refuse_restricted() {
-    term->beep();
-    message_write("[That command is RESTRICTED]");
-    return FALSE;
-}
-
-void redraw_mode_lines() {
-    for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_MODE;
-}
-
-void redraw_all_windows() {
-    for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
-}
-
-void bind_hook(KeyBinding& hook, CommandFunction function) {
-    hook = KeyBinding{};
-    hook.kind = BINDING_COMMAND;
-    hook.function = function;
-}
-
 int abort_command(int flag, int count) {
     (void)flag, (void)count;
-    term->beep();
     // Keyboard macro recording and playback stop here as well.
-    message_write("[Aborted]");
-    return ABORT;
+    return report_abort();
 }
 
 int nop(int flag, int count) {
     (void)flag, (void)count;
-    return TRUE;
-}
-
-int meta_prefix(int flag, int count) {
-    editor.command.pending_prefix |= KEY_META;
-    editor.command.pending_flag = flag;
-    editor.command.pending_count = count;
-    return TRUE;
-}
-
-int ctlx_prefix(int flag, int count) {
-    editor.command.pending_prefix |= KEY_CTLX;
-    editor.command.pending_flag = flag;
-    editor.command.pending_count = count;
     return TRUE;
 }
 

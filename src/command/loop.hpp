@@ -1,6 +1,6 @@
 // The spine: start-up, the edit loop, key execution and the loop's own commands.
 #pragma once
-#include "command/key_binding.hpp"
+#include "interaction/key_binding.hpp"
 
 struct Buffer;
 
@@ -18,22 +18,16 @@ CommandKey gather_argument(KeyCode key);
 int execute_key(KeyCode key, int flag, int count);
 // Runs until an exit is requested; returns the exit status.
 int edit_loop();
+// Applies a pending window-size change: new screen images, one window, a cleared terminal.
+void apply_window_size();
 
+// Runs a command under its contract: refused in restricted mode or in a VIEW
+// buffer as the command table says, run otherwise.
+int run_command(CommandFunction function, int flag, int count);
 int run_binding(const KeyBinding& binding, int flag, int count);
-// Runs a hook with flag 0 and count 1; unlike a key's binding it makes no undo boundary.
-void run_hook(const KeyBinding& hook);
-int request_exit(int status);
-int refuse_in_view_mode();
-int refuse_restricted();
-void redraw_mode_lines();
-void redraw_all_windows();
-// Binds a hook to a command function.
-void bind_hook(KeyBinding& hook, CommandFunction function);
 
 int abort_command(int flag, int count);
 int nop(int flag, int count);
-int meta_prefix(int flag, int count);
-int ctlx_prefix(int flag, int count);
 int universal_argument(int flag, int count);
 int exit_tarnel(int flag, int count);
 int quick_exit(int flag, int count);

@@ -7,10 +7,10 @@
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
 #include "files/emergency_save.hpp"
+#include "interaction/key_binding.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
-
 
 int main(int argc, char** argv) {
     install_signal_handlers();

@@ -10,7 +10,7 @@ int quick_exit(int flag, int count) {
         current_buffer = bp;
         message_write("[Saving %s]", bp->file_name);
         message_write("\n");
-        int status = save_file(flag, count);
+        int status = run_command(save_file, flag, count);
         if (status != TRUE) {
             current_buffer = original;
             return status;

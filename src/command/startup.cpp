@@ -2,8 +2,11 @@
 
 #include "base/char_class.hpp"
 #include "base/editor_state.hpp"
-#include "command/command_table.hpp"
 #include "command/loop.hpp"
+#include "editing/word.hpp"
+#include "editing/word_commands.hpp"
+#include "files/file_commands.hpp"
+#include "interaction/key_binding.hpp"
 #include "search/pattern.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
@@ -15,9 +18,8 @@ void init_buffers_and_screen(const char* name) {
     CommandState& cs = editor.command;
     for (KeyBinding* hook : {&cs.cmdhook, &cs.exithook, &cs.bufhook, &cs.exbhook, &cs.readhook, &cs.writehook})
         bind_hook(*hook, nop);
-    // wrap-word is found by name so that the hook uses it as soon as it is registered.
-    CommandFunction wrap = command_by_name("wrap-word");
-    bind_hook(cs.wraphook, wrap ? wrap : nop);
+    bind_hook(cs.wraphook, wrap_word);
+    editor.text.read_buffer_file = read_into_buffer;
 
     Buffer* bp = find_buffer(name, TRUE, 0);
     Buffer* buffer_listing = find_buffer("[Buffers]", TRUE, BUFFER_INVISIBLE);

@@ -5,10 +5,10 @@
 
 #include "base/editor_state.hpp"
 #include "base/text_copy.hpp"
-#include "command/prompts.hpp"
 #include "display/redisplay.hpp"
 #include "display/virtual_screen.hpp"
-#include "editing/column.hpp"
+#include "terminal/tty.hpp"
+#include "text/column.hpp"
 #include "text/line_number.hpp"
 
 namespace {

@@ -7,12 +7,11 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
 #include "display/input_check.hpp"
 #include "display/mode_line.hpp"
 #include "display/virtual_screen.hpp"
-#include "editing/column.hpp"
 #include "text/allocator.hpp"
+#include "text/column.hpp"
 
 namespace {
 
@@ -110,7 +109,7 @@ void redraw_all_rows(Window* wp) {
 
 // Rows from the window's top line down to its dot line, or -1 when the dot is
 // not on the window's rows.
-int dot_row_in_window(const Window* wp) {
+int visible_dot_row(const Window* wp) {
     const Line* header = wp->buffer->header;
     const Line* lp = wp->top_line;
     int n = window_text_rows(wp);
@@ -123,7 +122,7 @@ int dot_row_in_window(const Window* wp) {
 }
 
 void redraw_dot_row(Window* wp) {
-    int i = dot_row_in_window(wp);
+    int i = visible_dot_row(wp);
     if (i < 0)
         redraw_all_rows(wp);
     else
@@ -190,7 +189,7 @@ void update_cursor_position() {
     int width = screen_width();
     // A jump below 1 would never move the window.
     int jump = settings.hjump > 0 ? settings.hjump : 1;
-    int offset = dot_row_in_window(wp);
+    int offset = visible_dot_row(wp);
     ds().dot_row = wp->top_row + (offset < 0 ? 0 : offset);
     ds().dot_column = column_at_dot() - wp->first_column;
 
@@ -757,17 +756,11 @@ int update(int force) {
         if (settings.gflags & GLOBAL_FLAG_NO_REDRAW)
             screen_garbled = 0;
         else
-            clear_and_redraw();
+            clear_terminal_and_resend();
     }
     update_physical(force);
     move_cursor(ds().dot_row, ds().dot_column - ds().left_bound);
     term->flush();
-    return TRUE;
-}
-
-int update_screen(int flag, int count) {
-    (void)flag, (void)count;
-    update(TRUE);
     return TRUE;
 }
 
@@ -784,7 +777,7 @@ void update_physical(int force) {
     }
 }
 
-void clear_and_redraw() {
+void clear_terminal_and_resend() {
     if (ds().virtual_rows) {
         int rows = screen_rows();
         for (int r = 0; r < rows; ++r) {

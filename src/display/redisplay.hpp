@@ -14,8 +14,6 @@ void resize_virtual_screen(int rows, int columns);
 
 // Brings the terminal up to date; without force it gives way to waiting input.
 int update(int force);
-// update-screen: update with force.
-int update_screen(int flag, int count);
 
 // Text rows of a window: its rows, plus the mode line's row when $modeflag is 0.
 int window_text_rows(const Window* wp);
@@ -24,6 +22,6 @@ void frame_window(Window* wp);
 // Sends every changed virtual row; without force it stops when input is waiting.
 void update_physical(int force);
 // Clears the terminal and makes every row be sent again.
-void clear_and_redraw();
+void clear_terminal_and_resend();
 // Applies the current screen's saved size and origin to the terminal.
 void adopt_screen_size();

@@ -1,12 +1,11 @@
 // The C-mode routines that the self-insert path calls.
+#include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "editing/char_line.hpp"
-#include "editing/column.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool only_blanks_before_dot() {
     const Line* lp = current_window->dot_line;
@@ -26,7 +25,7 @@ int indentation_column(const Line* lp) {
 int cmode_newline() {
     Window* wp = current_window;
     while (wp->dot_offset > 0 && is_blank(wp->dot_line->text()[wp->dot_offset - 1]))
-        if (delete_previous_character(FALSE, 1) != TRUE) break;
+        if (delete_char_before_dot() != TRUE) break;
     bool after_brace = wp->dot_offset > 0 && wp->dot_line->text()[wp->dot_offset - 1] == '{';
     if (insert_newline() != TRUE) return FALSE;
     if (wp->dot_line->used > 0) return TRUE;
@@ -42,7 +41,7 @@ int cmode_newline() {
     }
     for (int i = 0; i < n; ++i)
         if (linsert(1, static_cast<unsigned char>(indent[i])) != TRUE) return FALSE;
-    if (after_brace) return handle_tab(FALSE, 1);
+    if (after_brace) return insert_tab();
     return TRUE;
 }
 
@@ -67,7 +66,7 @@ int cmode_close_brace(int n, int c) {
     for (int column = column_at_dot(); column != target; column = column_at_dot()) {
         int status;
         if (column > target) {
-            status = delete_previous_character(FALSE, 1);
+            status = delete_char_before_dot();
         } else {
             int gap = target - column;
             if (hardtab > 0 && gap >= hardtab) status = linsert(1, '\t');
@@ -81,6 +80,6 @@ int cmode_close_brace(int n, int c) {
 int cmode_hash() {
     if (only_blanks_before_dot())
         while (current_window->dot_offset > 0)
-            if (delete_previous_character(FALSE, 1) != TRUE) break;
+            if (delete_char_before_dot() != TRUE) break;
     return linsert(1, '#');
 }

@@ -1,4 +1,4 @@
-// Regions (the text between dot and mark 0) and the commands on them.
+// Regions: the text between dot and mark 0.
 #pragma once
 #include <cstdint>
 
@@ -40,11 +40,3 @@ char* region_to_text(char* destination, const Region& region);
 // The value of $region: "ERROR" without a region, else its first 127 characters.
 char* region_value(char* destination);
 
-int kill_region(int flag, int count);
-int copy_region(int flag, int count);
-int case_region_lower(int flag, int count);
-int case_region_upper(int flag, int count);
-int narrow_to_region(int flag, int count);
-int widen_from_region(int flag, int count);
-int indent_region(int flag, int count);
-int undent_region(int flag, int count);

@@ -5,7 +5,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 
 namespace {
 
@@ -58,8 +58,7 @@ void seed_crypt_with_key(char* stored_key) {
     crypt_text(stored_key, length);  // stored form again; the state follows the clear key
 }
 
-int set_encryption_key(int flag, int count) {
-    (void)flag, (void)count;
+int ask_encryption_key() {
     char key[NAME_SIZE - 1];
     int echo = settings.disinp;
     settings.disinp = 0;  // the key is not shown while it is typed
@@ -76,7 +75,7 @@ int prepare_crypt() {
     editor.files.crypt_active = 0;
     if (!(current_buffer->modes & MODE_CRYPT)) return TRUE;
     if (!current_buffer->crypt_key[0]) {
-        int status = set_encryption_key(FALSE, 0);
+        int status = ask_encryption_key();
         if (status != TRUE) return status;
     }
     editor.files.crypt_active = 1;

@@ -26,4 +26,6 @@ void seed_crypt_with_key(char* stored_key);
 // Sets crypt_active for a transfer of the current buffer, asking for its key
 // when it has none: TRUE or the key prompt's status.
 int prepare_crypt();
-int set_encryption_key(int flag, int count);
+// Asks for the current buffer's key (not echoed) and stores its enciphered form:
+// TRUE or the prompt's status.
+int ask_encryption_key();

@@ -5,18 +5,17 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
 #include "files/disk_stamp.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/listing.hpp"
+#include "interaction/prompts.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
-
-bool restricted() { return editor.command.restricted_mode; }
 
 // The reply of a file-name prompt, copied out of the shared reply field; false
 // when the prompt was cancelled or left empty.
@@ -83,7 +82,6 @@ bool confirm_over_changed_file() {
 
 int read_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Read file", name)) return FALSE;
     return read_into_buffer(name, TRUE);
@@ -91,8 +89,6 @@ int read_file(int flag, int count) {
 
 int insert_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
-    if (current_buffer->modes & MODE_VIEW) return refuse_in_view_mode();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Insert file", name)) return FALSE;
     Line* above = current_window->dot_line->prev;
@@ -107,7 +103,6 @@ int insert_file(int flag, int count) {
 
 int find_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Find file", name)) return FALSE;
     return find_file_buffer(name, TRUE);
@@ -115,7 +110,6 @@ int find_file(int flag, int count) {
 
 int view_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("View file", name)) return FALSE;
     int status = find_file_buffer(name, FALSE);
@@ -129,7 +123,6 @@ int view_file(int flag, int count) {
 
 int write_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Write file: ", name)) return FALSE;
     if (confirm_partial_overwrite(name) != TRUE) return FALSE;
@@ -152,7 +145,6 @@ int write_file(int flag, int count) {
 
 int append_file(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Append file: ", name)) return FALSE;
     // The buffer's own file was not written: the change flag stays as it was.
@@ -167,7 +159,6 @@ int append_file(int flag, int count) {
 int save_file(int flag, int count) {
     (void)flag, (void)count;
     Buffer* bp = current_buffer;
-    if (bp->modes & MODE_VIEW) return refuse_in_view_mode();
     if (!(bp->flags & BUFFER_CHANGED)) return TRUE;
     if (!bp->file_name[0]) {
         message_write("No file name");
@@ -185,7 +176,6 @@ int save_file(int flag, int count) {
 
 int change_file_name(int flag, int count) {
     (void)flag, (void)count;
-    if (restricted()) return refuse_restricted();
     char name[FILE_NAME_SIZE + 1];  // room for one character too many, to tell a name too long
     int status = prompt_string("Name: ", name, sizeof name);
     if (status == ABORT) return ABORT;

@@ -8,6 +8,7 @@ constexpr int FILE_EOF = 2;
 constexpr int FILE_ERROR = 3;      // its message has been shown
 constexpr int FILE_NO_MEMORY = 4;
 constexpr int FILE_LINE_TOO_LONG = 5;  // a line longer than a 32-bit size holds
+constexpr int FILE_ABORTED = 6;        // the reading was stopped by the user
 
 // Files move in blocks of this size: small enough to stay in the processor's cache.
 constexpr size_t IO_BLOCK_SIZE = 1 << 16;

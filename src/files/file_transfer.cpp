@@ -14,12 +14,15 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
+#include "display/screen_display.hpp"
 #include "files/crypt.hpp"
 #include "files/disk_stamp.hpp"
 #include "files/file_commands.hpp"
 #include "files/file_io.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/prompts.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
@@ -34,15 +37,18 @@ const char* error_prefix(int status) {
     if (status == FILE_ERROR) return "I/O ERROR, ";
     if (status == FILE_NO_MEMORY) return "OUT OF MEMORY, ";
     if (status == FILE_LINE_TOO_LONG) return "Line too long, ";
+    if (status == FILE_ABORTED) return "ABORTED, ";
     return "";
 }
 
 // Reads every line of the open file, linking each in front of before. The
-// status that ended the reading: FILE_EOF, FILE_ERROR or FILE_NO_MEMORY.
+// status that ended the reading: FILE_EOF, or else (FILE_ERROR, FILE_NO_MEMORY,
+// FILE_LINE_TOO_LONG, FILE_ABORTED) the buffer is marked truncated, so that the
+// part read is not taken for the whole file.
 int read_lines_before(Buffer* bp, Line* before, int* count) {
     int status, length;
     *count = 0;
-    while ((status = file_read_line(&length)) == FILE_OK) {
+    while ((status = interrupted() ? FILE_ABORTED : file_read_line(&length)) == FILE_OK) {
         Line* lp = allocate_packed_line(length);
         if (!lp) {
             status = FILE_NO_MEMORY;
@@ -231,6 +237,7 @@ int read_into_buffer(const char* file_name, int flag) {
         for (int i = 0; i < MARK_COUNT; ++i) wp->mark_line[i] = nullptr, wp->mark_offset[i] = 0;
         wp->flags |= WINDOW_HARD | WINDOW_MODE;
     }
+    if (file_status == FILE_ABORTED) return ABORT;
     return file_status == FILE_ERROR || file_status == FILE_NOT_FOUND ? FALSE : TRUE;
 }
 
@@ -301,6 +308,7 @@ int insert_file_lines(const char* file_name, Line** above) {
     for (Window* other = window_list; other; other = other->next)
         if (other->buffer == bp) other->flags |= WINDOW_HARD | WINDOW_MODE;
     copy_positions(bp, wp);
+    if (file_status == FILE_ABORTED) return ABORT;
     return file_status == FILE_ERROR ? FALSE : TRUE;
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 inline constexpr std::array environment_variable_names = {
-#define V(name) #name,
+#define V(name, kind, binding) #name,
 #include "macro/environment_variables.def"
 #undef V
 };

@@ -1,6 +1,5 @@
 #include "search/match.hpp"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +9,8 @@
 #include "editing/region.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
+#include "search/thread_matcher.hpp"
+#include "terminal/interrupt.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -25,28 +26,24 @@ int fold(int c) {
     return is_lower(c) ? to_upper(c) : c;
 }
 
-// The character after pos (a line end reads as 13); -1 at the end of the buffer.
-inline int char_under(const Position& pos, const Line* head) {
-    if (pos.line == head) return -1;
-    return pos.offset == pos.line->used ? LINE_BREAK : static_cast<unsigned char>(pos.line->text()[pos.offset]);
-}
-
 // The Horspool loop over the character view. Moves pos by k, then by the skip of
-// the character under pos, until that skip is 0; false when the buffer runs out.
-bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
+// the character under pos, until that skip is 0: TRUE, or FALSE when the buffer
+// runs out, or ABORT when the user stops it (asked once a line).
+int fast_scan(const SkipTable& t, long k, Position& pos, int d) {
     const Line* head = header();
     Line* lp = pos.line;
     long off = pos.offset;
     if (d == FORWARD) {
         for (;;) {
+            if (interrupted()) return ABORT;
             off += k;
             // Cross into later lines: each line holds used characters and its break.
             while (off > lp->used) {
                 off -= lp->used + 1;
                 lp = lp->next;
-                if (lp == head) return false;
+                if (lp == head) return FALSE;
             }
-            if (lp == head) return false;
+            if (lp == head) return FALSE;
             const unsigned char* text = reinterpret_cast<const unsigned char*>(lp->text());
             long used = lp->used;
             // The tight part: skips that stay inside this line.
@@ -55,7 +52,7 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
                 if (s == 0) {
                     pos.line = lp;
                     pos.offset = static_cast<int32_t>(off);
-                    return true;
+                    return TRUE;
                 }
                 off += s;
             }
@@ -64,7 +61,7 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
                 if (k == 0) {
                     pos.line = lp;
                     pos.offset = static_cast<int32_t>(off);
-                    return true;
+                    return TRUE;
                 }
             } else {
                 k = 0;
@@ -73,11 +70,12 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
     }
     k += 1;
     for (;;) {
+        if (interrupted()) return ABORT;
         off -= k;
         // Cross into earlier lines; the header stands before the first line and
         // no character there is under a position.
         while (off < 0) {
-            if (lp->prev == head) return false;
+            if (lp->prev == head) return FALSE;
             lp = lp->prev;
             off += lp->used + 1;
         }
@@ -88,7 +86,7 @@ bool fast_scan(const SkipTable& t, long k, Position& pos, int d) {
             if (s == 0) {
                 pos.line = lp;
                 pos.offset = static_cast<int32_t>(off);
-                return true;
+                return TRUE;
             }
             if (s > off) {
                 k = s;
@@ -125,28 +123,7 @@ int char_equal(int a, int b) {
     return fold(a) == fold(b);
 }
 
-// The header position is the end of the buffer, just after the last line's
-// break: backward from it comes that break, and nothing precedes the first line
-// (reading a break there would put a match's start on the end of the buffer).
-int next_char(Position& pos, int direction) {
-    Line* head = header();
-    if (direction == FORWARD) {
-        if (pos.line == head) return -1;
-        if (pos.offset == pos.line->used) {
-            pos.line = pos.line->next;
-            pos.offset = 0;
-            return LINE_BREAK;
-        }
-        return static_cast<unsigned char>(pos.line->text()[pos.offset++]);
-    }
-    if (pos.offset == 0) {
-        if (pos.line->prev == head) return -1;
-        pos.line = pos.line->prev;
-        pos.offset = pos.line->used;
-        return LINE_BREAK;
-    }
-    return static_cast<unsigned char>(pos.line->text()[--pos.offset]);
-}
+int next_char(Position& pos, int direction) { return step_char(pos, direction, header()); }
 
 bool at_boundary(Line* line, int32_t offset, int direction) {
     if (direction == FORWARD) return offset == line->used && line->next == header();
@@ -257,136 +234,58 @@ int mceq(int c, const PatternElement& element) {
     }
 }
 
-int match_here(PatternElement* elements, int direction, Position& pos) {
-    SearchState& s = search();
-    const long start_length = s.match_length;
-    Position p = pos;
-    Line* head = header();
-    auto fail = [&] {
-        s.match_length = start_length;
-        return FALSE;
-    };
-    for (PatternElement* e = elements; e->kind != PAT_END; ++e) {
-        const int kind = e->kind & PAT_KIND_MASK;
-        if (e->kind & PAT_CLOSURE_MASK) {
-            const long limit = (e->kind & PAT_OPTIONAL) ? 1 : LONG_MAX;
-            const long minimum = (e->kind & PAT_PLUS) ? 1 : 0;
-            long count = 0;
-            while (count < limit) {
-                Position q = p;
-                int c = next_char(q, direction);
-                if (c < 0 || !mceq(c, *e)) break;
-                p = q;
-                ++count;
-            }
-            if (count < minimum) return fail();
-            s.match_length += count;
-            for (;;) {
-                const long before = s.match_length;
-                if (match_here(e + 1, direction, p)) {
-                    pos = p;
-                    return TRUE;
-                }
-                s.match_length = before;
-                if (count == minimum) return fail();
-                next_char(p, !direction);  // give back the last character taken
-                --count;
-                --s.match_length;
-            }
-        }
-        switch (kind) {
-            case PAT_GROUP_BEGIN:
-                s.group_region[e->character].line = p.line;
-                s.group_region[e->character].offset = p.offset;
-                s.group_region[e->character].size = direction == FORWARD ? -s.match_length : s.match_length;
-                break;
-            case PAT_GROUP_END:
-                s.group_end_length[e->character] = direction == FORWARD ? s.match_length : -s.match_length;
-                break;
-            case PAT_BOL:
-                if (p.line == head || p.offset != 0) return fail();
-                break;
-            case PAT_EOL:
-                if (p.line == head || p.offset != p.line->used) return fail();
-                break;
-            case PAT_BOW: {
-                int after = char_under(p, head);
-                if (after < 0 || after == LINE_BREAK || !is_word_char(after)) return fail();
-                if (p.offset != 0 && is_word_char(static_cast<unsigned char>(p.line->text()[p.offset - 1])))
-                    return fail();
-                break;
-            }
-            case PAT_EOW: {
-                if (p.line == head || p.offset == 0) return fail();
-                if (p.offset < p.line->used && is_word_char(static_cast<unsigned char>(p.line->text()[p.offset])))
-                    return fail();
-                if (!is_word_char(static_cast<unsigned char>(p.line->text()[p.offset - 1]))) return fail();
-                break;
-            }
-            case PAT_LITERAL: {
-                long n = literal_equal(p, direction, e->text);
-                if (n == 0) return fail();
-                s.match_length += n;
-                break;
-            }
-            default: {
-                int c = next_char(p, direction);
-                if (c < 0 || !mceq(c, *e)) return fail();
-                ++s.match_length;
-                break;
-            }
-        }
+bool at_scan_end(const Position& pos, int direction) { return scan_ends_at(pos, direction, header()); }
+
+long find_literal(const SkipTable& table, int direction, Position& pos, Position& start) {
+    int status = fast_scan(table, table.last_index, pos, direction);
+    if (status != TRUE) return status == ABORT ? SCAN_ABORTED : 0;
+    for (;;) {
+        if (direction == FORWARD)
+            move_position(-table.last_index, pos);
+        else
+            move_position(table.last_index + 1, pos);
+        start = pos;
+        long length = literal_equal(pos, direction, table.text);
+        if (length > 0) return length;
+        status = fast_scan(table, table.retry_shift, pos, direction);
+        if (status != TRUE) return status == ABORT ? SCAN_ABORTED : 0;
     }
-    pos = p;
-    return TRUE;
 }
 
 int scan_for_match(PatternElement* pattern, int direction, int leave_at_far_end, int count) {
     SearchState& s = search();
     const int d = direction ? REVERSE : FORWARD;
-    const SkipTable* table = nullptr;
-    PatternElement* rest = pattern;
-    if (pattern[0].kind == PAT_SKIP_LITERAL) {
-        table = pattern[0].table;
-        rest = pattern + 1;
-        if (table->last_index < 0) table = nullptr;  // an empty literal needs no scan
-    }
     const bool compiled = pattern == s.compiled_pattern || pattern == s.compiled_reverse;
-    Line* head = header();
+    // A literal alone (a plain search) is found by its skip table.
+    const bool literal_only = pattern[0].kind == PAT_SKIP_LITERAL && pattern[0].table->last_index >= 0 &&
+                              pattern[1].kind == PAT_END;
     Position pos = dot_position();
-    // Forward, the header is the end; backward it reads the last line's break.
-    auto at_end = [&] { return (d == FORWARD && pos.line == head) || at_boundary(pos.line, pos.offset, d); };
-    long n = count;
-    while (!at_end()) {
-        Position start = pos;
-        s.match_length = 0;
-        if (table) {
-            if (!fast_scan(*table, table->last_index, pos, d)) return FALSE;
-            for (;;) {
-                if (d == FORWARD)
-                    move_position(-table->last_index, pos);
-                else
-                    move_position(table->last_index + 1, pos);
-                start = pos;
-                s.match_length = literal_equal(pos, d, table->text);
-                if (s.match_length > 0) break;
-                if (!fast_scan(*table, table->retry_shift, pos, d)) return FALSE;
-            }
-        }
-        Position far = pos;
-        if (match_here(rest, d, far)) {
-            put_dot_position((d ^ (leave_at_far_end ? 1 : 0)) ? far : start);
-            int status = record_match(start, far, d, s.match_length, compiled ? s.group_count : 0);
+    FoundMatch found;
+    for (long n = count;;) {
+        if (literal_only) {
+            if (at_scan_end(pos, d)) return FALSE;
+            found.length = find_literal(*pattern[0].table, d, pos, found.start);
+            if (found.length == SCAN_ABORTED) return ABORT;
+            if (found.length == 0) return FALSE;
+            found.far = pos;
+        } else {
+            int status = find_match(pattern, d, pos, found);
             if (status != TRUE) return status;
-            if (--n <= 0) return TRUE;
-            pos = far;
-        } else if (table) {
-            pos = start;
         }
-        if (at_end()) break;
+        put_dot_position((d ^ (leave_at_far_end ? 1 : 0)) ? found.far : found.start);
+        const int groups = compiled ? s.group_count : 0;
+        for (int g = 1; g <= groups && g <= found.groups; ++g) {
+            s.group_region[g] = found.group_region[g];
+            s.group_end_length[g] = found.group_end_length[g];
+        }
+        int status = record_match(found.start, found.far, d, found.length, groups);
+        if (status != TRUE) return status;
+        if (--n <= 0) return TRUE;
+        // The next match starts at least one character beyond this one's end.
+        pos = found.far;
+        if (at_scan_end(pos, d)) return FALSE;
         next_char(pos, d);
     }
-    return FALSE;
 }
 
 void free_search_state() {

@@ -160,6 +160,8 @@ bool build_reverse(int count) {
 
 }  // namespace
 
+bool magic_mode() { return (current_window->buffer->modes & MODE_MAGIC) != 0; }
+
 void class_add(unsigned char* set, int c) {
     if (c >= 0 && c <= 255) set[c / 8] |= static_cast<unsigned char>(1 << (c % 8));
 }

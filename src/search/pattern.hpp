@@ -4,6 +4,8 @@
 
 struct SkipTable;
 
+// The current window's buffer is in MAGIC mode: patterns are compiled, not literal.
+bool magic_mode();
 int compile_pattern();
 void free_compiled_pattern();
 void fill_skip_table(const char* text, SkipTable* table);

@@ -4,7 +4,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/prompts.hpp"
+#include "interaction/prompts.hpp"
 #include "search/match.hpp"
 #include "search/pattern.hpp"
 #include "search/replace.hpp"
@@ -12,8 +12,6 @@
 namespace {
 
 SearchState& search() { return editor.search; }
-
-bool magic_mode() { return (current_window->buffer->modes & MODE_MAGIC) != 0; }
 
 // With dot left on a match's start, a hunt that directly follows a search
 // counts the match under dot too, so that it moves on to the next one.

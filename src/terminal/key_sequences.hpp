@@ -20,5 +20,3 @@ KeyCode take_queued_key();    // the queue must not be empty
 // Interprets a $palette assignment: "KEYMAP <key> <sequence>" or "CLRMAP <n> <string>".
 void palette_command(const char* text);
 
-int add_keymap(int flag, int count);
-int list_keymappings(int flag, int count);

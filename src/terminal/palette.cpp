@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/editor_state.hpp"
-#include "command/keys.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/termcap_terminal.hpp"
 

@@ -60,11 +60,24 @@ struct TerminalState {
     char init_string[256] = "";  // the "is" string, written when the tty is closed
     char os_name[8] = "";        // $os
     char clock_text[32] = "";
+    char clock_hours[6] = "";    // the last result of clock_hours_minutes
+    char palette[49] = "";       // $palette: the last palette command
 
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;
     volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM
     EmergencySaver emergency_saver = nullptr;       // what hang_up runs to keep the text
+
+    // The interrupt check of long loops (interrupt.hpp): calls left before the
+    // clock is read, when the keyboard was last asked (steady-clock
+    // milliseconds), and the keys read meanwhile that were not the abort key.
+    int interrupt_countdown = 1;
+    long last_interrupt_poll = -1000000;
+    KeyCode kept_keys[KEY_QUEUE_SIZE] = {};
+    int kept_keys_read = 0;
+    int kept_keys_count = 0;
+    // Tests: answers typeahead() in place of the tty.
+    int (*typeahead_probe)() = nullptr;
 
     // The terminal that receives the bytes of the string tputs is expanding.
     Terminal* tputs_sink = nullptr;

@@ -13,6 +13,7 @@
 
 #include "base/status.hpp"
 #include "terminal/hangup.hpp"
+#include "terminal/interrupt.hpp"
 #include "terminal/key_sequences.hpp"
 
 static_assert(sizeof(termios) <= sizeof(TtyModes::bytes), "TtyModes too small for termios");
@@ -134,8 +135,11 @@ int read_byte_timed() {
     }
 }
 
-int typeahead() {
+int typeahead() { return keys_kept() ? 1 : unread_typeahead(); }
+
+int unread_typeahead() {
     if (!key_queue_empty()) return 1;
+    if (state().typeahead_probe) return state().typeahead_probe();
     int waiting = 0;
     if (ioctl(state().input_fd, FIONREAD, &waiting) != 0) return 0;
     return waiting;
@@ -183,4 +187,16 @@ const char* clock_string() {
     }
     if (char* end = std::strchr(text, '\n')) *end = '\0';
     return text;
+}
+
+const char* clock_hours_minutes() {
+    // The calendar form is "Www Mmm dd hh:mm:ss yyyy": hours and minutes start at 11.
+    const char* now = clock_string();
+    char* clock = state().clock_hours;
+    clock[0] = '\0';
+    if (now && std::strlen(now) >= 16) {
+        std::memcpy(clock, now + 11, 5);
+        clock[5] = '\0';
+    }
+    return clock;
 }

@@ -6,7 +6,7 @@
 
 #include "base/editor_state.hpp"
 
-// Set by the window-size signal; the edit loop calls apply_window_size when it is set.
+// Set by the window-size signal; the edit loop applies the change when it is set.
 inline volatile std::sig_atomic_t& window_size_changed = editor.terminal.window_size_changed;
 
 // Saves the tty's modes and enters raw mode; 0, or -1 after printing the system error.
@@ -24,12 +24,15 @@ int read_byte();
 int read_byte_timed();
 // Non-zero when input is waiting: queued keys or bytes the tty holds.
 int typeahead();
+// typeahead without the keys interrupted() has already read and kept.
+int unread_typeahead();
 
 void on_window_size_signal(int);
 // Installs the window-size handler and the hang-up handlers (SIGHUP, SIGTERM).
 void install_signal_handlers();
-// Applies a pending window-size change to the screen images and the terminal.
-void apply_window_size();
+// The terminal window's lines and columns; false when the size cannot be read
+// or is below 4 lines or 3 columns.
+bool read_window_size(int& rows, int& columns);
 
 // Runs a command with the system's command interpreter, the terminal handed back
 // to cooked mode meanwhile; TRUE when it reports status 0.
@@ -37,7 +40,6 @@ int run_system_command(const char* command);
 
 // The local time as the 24 characters of the calendar form ("Tue Dec 22 05:00:28 2026").
 const char* clock_string();
+// The clock's hours and minutes, "hh:mm".
+const char* clock_hours_minutes();
 
-int suspend_tarnel(int flag, int count);
-int redraw_display(int flag, int count);
-int clear_and_redraw(int flag, int count);

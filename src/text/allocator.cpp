@@ -17,7 +17,14 @@ bool request_fails(int& failing_requests) {
     return false;
 }
 
-bool heap_request_fails() { return request_fails(editor.text.failing_heap_requests); }
+bool heap_request_fails() {
+    TextState& t = editor.text;
+    if (t.failing_heap_requests > 0 && t.heap_requests_before_failing > 0) {
+        --t.heap_requests_before_failing;
+        return false;
+    }
+    return request_fails(t.failing_heap_requests);
+}
 
 void recovering_new_handler() {
     if (!reclaim_undo_memory()) throw std::bad_alloc();
@@ -97,3 +104,19 @@ void* operator new(size_t size) {
 
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
+
+// The rest of the family follows, so that no block is taken from one allocator
+// and given back to another (an instrumented build has its own).
+void* operator new[](size_t size) { return ::operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }

@@ -7,6 +7,8 @@ struct KillChunk {
 };
 
 void kill_start_new();
+// Starts a kill: one that follows a kill adds to the same slot.
+void begin_kill();
 int kill_append(int c);
 int kill_prepend(int c);
 // Calls f(c) for each character of the current slot, first to last.
@@ -14,11 +16,6 @@ template <typename F>
 void for_each_killed_char(F f);
 // Frees every chunk of every slot (used when the editor state is reset).
 void free_kill_ring();
-
-int yank(int flag, int count);
-int yank_pop(int flag, int count);
-int cycle_ring(int flag, int count);
-int delete_kill_ring(int flag, int count);
 
 #include "base/editor_state.hpp"
 

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/char_class.hpp"
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
-#include "command/loop.hpp"
-#include "editing/motion.hpp"
 #include "text/allocator.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line_number.hpp"
@@ -21,13 +20,6 @@ namespace {
 int rounded_capacity(int needed) { return (needed + 15) & ~15; }
 
 bool in_view_mode() { return current_buffer->modes & MODE_VIEW; }
-
-// Calls f(window) for every window on every screen.
-template <typename F>
-void for_each_window(F f) {
-    for (Screen* sp = current_screen; sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next) f(wp);
-}
 
 // Moves every mark of a window that lies on old_line through f(offset) -> offset,
 // putting it on new_line.
@@ -331,11 +323,13 @@ int delete_chars(long count, int kill) {
         if (n == 0) {
             mark_changed(WINDOW_HARD);
             bool removes_break = line_break_after(lp);
+            // The break goes into the kill ring before it leaves the buffer, so
+            // that memory running out cannot lose it (at worst both hold it).
+            if (kill && removes_break && !kill_append(LINE_BREAK)) return FALSE;
             if (!join_line()) return FALSE;
             // At the end of a non-empty last line every further step would do
             // nothing again: stop, rather than spin through a huge count.
             if (!removes_break) return TRUE;
-            if (kill && !kill_append(LINE_BREAK)) return FALSE;
             --count;
             continue;
         }
@@ -360,8 +354,8 @@ int delete_chars(long count, int kill) {
             wp->dot_line = lp->prev;
             wp->dot_offset = lp->prev->used;
             bool removes_break = line_break_after(lp->prev);
-            if (!join_line()) return FALSE;
             if (kill && removes_break && !kill_prepend(LINE_BREAK)) return FALSE;
+            if (!join_line()) return FALSE;
             ++count;
             continue;
         }
@@ -438,7 +432,8 @@ int join_line() {
 
 int insert_text(const char* text) { return text ? insert_text_bytes(text, std::strlen(text)) : TRUE; }
 
-int insert_text_bytes(const char* text, size_t length) {
+int insert_text_bytes(const char* text, size_t length, size_t* inserted) {
+    if (inserted) *inserted = 0;
     if (length == 0) return TRUE;
     if (in_view_mode()) return refuse_in_view_mode();  // before a record is made
     UndoRecord* before = current_buffer->undo_list;
@@ -469,6 +464,7 @@ int insert_text_bytes(const char* text, size_t length) {
             break;
         }
         p += run ? run : 1;
+        if (inserted) *inserted = static_cast<size_t>(p - text);
     }
     undo_suspended = saved;
     return status;
@@ -518,9 +514,19 @@ void dot_line_text(char* destination) {
     destination[n] = '\0';
 }
 
-int insert_space(int flag, int count) {
-    (void)flag;
-    int status = linsert(count, ' ');
-    if (status != TRUE) return status;
-    return backward_character(FALSE, count);
+// Trimming shortens the line in place with no undo record. Older records may
+// then name offsets past the new end: the undo replay clamps a record's offset
+// to its line's length and deletion stops at line ends, so no replay reads or
+// writes outside a line. Offsets of other windows' dots and marks on the line
+// are clamped here for the same reason.
+void trim_line(Line* lp, int keep) {
+    int end = lp->used;
+    while (end > keep && is_blank(lp->text()[end - 1])) --end;
+    if (end == lp->used) return;
+    lp->used = end;
+    for_each_window([&](Window* wp) {
+        if (wp->dot_line == lp && wp->dot_offset > end) wp->dot_offset = end;
+        for (int i = 0; i < MARK_COUNT; ++i)
+            if (wp->mark_line[i] == lp && wp->mark_offset[i] > end) wp->mark_offset[i] = end;
+    });
 }

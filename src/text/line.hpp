@@ -24,10 +24,12 @@ int insert_newline();
 int delete_chars(long count, int kill);
 int join_line();
 int insert_text(const char* text);
-// insert_text for length bytes that may hold NULs (a text taken from the buffer).
-int insert_text_bytes(const char* text, size_t length);
+// insert_text for length bytes that may hold NULs (a text taken from the buffer);
+// inserted, when given, receives how many of them went in.
+int insert_text_bytes(const char* text, size_t length, size_t* inserted = nullptr);
 int overwrite_char(int c);
 int overwrite_text(const char* text);
 int append_line(Buffer* bp, const char* text);
 void dot_line_text(char* destination);
-int insert_space(int flag, int count);
+// Removes the spaces and tabs that end the line, none before offset keep.
+void trim_line(Line* lp, int keep);

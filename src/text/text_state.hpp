@@ -20,6 +20,9 @@ struct TextState {
     int global_fg_color = 7;
     int global_bg_color = 0;
     int undo_char = 0;
+    // Reads a buffer's file into it when the buffer is first shown (the file layer's
+    // read_into_buffer, installed at start-up); without it the buffer starts empty.
+    int (*read_buffer_file)(const char* file_name, int flag) = nullptr;
 
     int kill_slot = 0;
     KillChunk* kill_head[KILL_SLOTS] = {};
@@ -30,8 +33,10 @@ struct TextState {
     int last_yank_length = 0;
 
     // Test hooks: the next N requests to the heap fail, as when memory is exhausted,
-    // through the recovering allocator and through operator new respectively.
+    // through the recovering allocator and through operator new respectively; for
+    // the allocator, after the first heap_requests_before_failing succeed.
     int failing_heap_requests = 0;
+    int heap_requests_before_failing = 0;
     int failing_new_requests = 0;
 
     // Blocks that packed lines are carved from, and the one being filled.

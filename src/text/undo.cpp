@@ -137,21 +137,6 @@ int undo_one() {
     return status;
 }
 
-int undo(int flag, int count) {
-    if (!flag) count = 1;
-    if (count <= 0) return FALSE;
-    Buffer* bp = current_window->buffer;
-    while (count > 0 && bp->undo_list) {
-        int status;
-        do {
-            status = undo_one();
-        } while (status == TRUE && bp->undo_list && bp->undo_list->kind != UNDO_CMND);
-        --count;
-        if (status != TRUE) return status;
-    }
-    return TRUE;
-}
-
 void discard_undo(Buffer* bp) {
     free_record_list(bp->undo_list);
     bp->undo_list = nullptr;
@@ -169,12 +154,6 @@ void discard_oldest_undo(Buffer* bp) {
     std::free(*link);
     *link = nullptr;
     --bp->undo_count;
-}
-
-int delete_undos(int flag, int count) {
-    (void)flag, (void)count;
-    discard_undo(current_buffer);
-    return TRUE;
 }
 
 void format_undo_record(char* out, int sequence, const UndoRecord* up) {

@@ -46,6 +46,3 @@ constexpr int UNDO_LISTING_LINE_SIZE = 128;
 void format_undo_record(char* out, int sequence, const UndoRecord* up);
 int append_undo_listing(Buffer* listing, const Buffer* source);
 
-int undo(int flag, int count);
-int delete_undos(int flag, int count);
-int list_undos(int flag, int count);

@@ -2,18 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "base/editor_state.hpp"
-#include "base/message_line.hpp"
-#include "command/loop.hpp"
-#include "command/prompts.hpp"
-#include "display/listing.hpp"
-#include "display/mode_line.hpp"
-#include "display/redisplay.hpp"
 #include "text/allocator.hpp"
-#include "text/buffer.hpp"
-#include "text/line.hpp"
 #include "windows/window.hpp"
 
 namespace {
@@ -22,11 +13,14 @@ namespace {
 // first, so that a new screen opens where the user is.
 Window* window_showing(Buffer* bp) {
     if (current_window && current_window->buffer == bp) return current_window;
-    for (Screen* sp = current_screen; sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next)
-            if (wp->buffer == bp) return wp;
-    return nullptr;
+    Window* found = nullptr;
+    for_each_window([&](Window* wp) {
+        if (!found && wp->buffer == bp) found = wp;
+    });
+    return found;
 }
+
+}  // namespace
 
 Screen* last_screen() {
     Screen* sp = current_screen;
@@ -45,8 +39,6 @@ void unlink_screen(Screen* sp) {
             return;
         }
 }
-
-}  // namespace
 
 Screen* create_screen(const char* name, Buffer* bp) {
     Screen* sp = allocate_record<Screen>();
@@ -107,125 +99,4 @@ Screen* find_screen(const char* name) {
     for (Screen* sp = current_screen; sp; sp = sp->next)
         if (std::strcmp(sp->name, name) == 0) return sp;
     return nullptr;
-}
-
-int switch_to_screen(Screen* sp, int announce) {
-    if (!sp) return FALSE;
-    if (sp == current_screen) return TRUE;
-
-    Window* leaving = current_window;
-    current_window = nullptr;  // drawn as a window that is not current
-    draw_mode_line(leaving);
-    update_physical(TRUE);
-    current_window = leaving;
-
-    Screen* old = current_screen;
-    old->current_window = current_window;
-    old->row_origin = term->row_origin;
-    old->column_origin = term->column_origin;
-    old->rows = term->rows;
-    old->columns = term->columns;
-
-    unlink_screen(sp);
-    sp->next = current_screen;
-    current_screen = sp;
-    window_list = sp->first_window;
-    current_window = sp->current_window;
-    current_buffer = current_window->buffer;
-
-    adopt_screen_size();
-    redraw_all_windows();
-    if (announce) message_write("[Switched to screen %s]", sp->name);
-    return TRUE;
-}
-
-void redraw_all_screens() {
-    if (settings.gflags & 0x02) return;
-    term->clear_desktop();
-    int count = 0;
-    for (Screen* sp = current_screen; sp; sp = sp->next) ++count;
-    // Switching to the last screen count times draws each in turn and leaves
-    // the list, and the current screen, as they were. The clear leaves the
-    // physical image out of step with the terminal, so every screen, not only
-    // a lone one, is drawn whole: rows shared with the image would stay blank.
-    for (int i = 0; i < count; ++i) {
-        switch_to_screen(last_screen(), FALSE);
-        screen_garbled = 1;
-        update(TRUE);
-    }
-}
-
-int cycle_screens(int flag, int count) {
-    (void)flag, (void)count;
-    return switch_to_screen(last_screen(), TRUE);
-}
-
-int find_screen_command(int flag, int count) {
-    (void)flag, (void)count;
-    char name[NAME_SIZE];
-    int status = prompt_string("Find Screen: ", name, NAME_SIZE);
-    if (status != TRUE) return status;
-    Screen* sp = find_screen(name);
-    if (!sp) sp = create_screen(name, current_buffer);  // it takes the current window's dot
-    return switch_to_screen(sp, TRUE);
-}
-
-int delete_screen(int flag, int count) {
-    (void)flag, (void)count;
-    char name[NAME_SIZE];
-    int status = prompt_string("Delete Screen: ", name, NAME_SIZE);
-    if (status != TRUE) return status;
-    Screen* sp = find_screen(name);
-    if (!sp) {
-        message_write("[No such screen]");
-        return FALSE;
-    }
-    if (sp == current_screen) {
-        message_write("%%Can't delete current screen");
-        return FALSE;
-    }
-    unlink_screen(sp);
-    free_screen(sp);
-    redraw_all_screens();
-    return TRUE;
-}
-
-int rename_screen(int flag, int count) {
-    (void)flag, (void)count;
-    char name[NAME_SIZE];
-    int status = prompt_string("Change screen name to: ", name, NAME_SIZE);
-    if (status != TRUE) return status;
-    if (find_screen(name)) {
-        message_write("[Screen name already in use]");
-        return FALSE;
-    }
-    char* copy = duplicate_text(name);
-    if (!copy) return FALSE;
-    std::free(current_screen->name);
-    current_screen->name = copy;
-    return TRUE;
-}
-
-int list_screens(int flag, int count) {
-    (void)flag, (void)count;
-    Buffer* listing;
-    int status = empty_listing_buffer("[Screens]", &listing);
-    if (status != TRUE) return status;
-    if (!append_line(listing, "Screen         Buffers") || !append_line(listing, "------         -------"))
-        return FALSE;
-    for (Screen* sp = current_screen; sp; sp = sp->next) {
-        std::string text(sp->name);
-        text.resize(15, ' ');
-        for (Window* wp = sp->first_window; wp; wp = wp->next) {
-            const char* name = wp->buffer->name;
-            if (text.size() + std::strlen(name) > 78) {
-                if (!append_line(listing, text.c_str())) return FALSE;
-                text.assign(15, ' ');
-            }
-            if (text.size() > 15) text += ' ';
-            text += name;
-        }
-        if (!append_line(listing, text.c_str())) return FALSE;
-    }
-    return show_list_buffer(listing);
 }

@@ -9,13 +9,7 @@ Screen* create_screen(const char* name, Buffer* bp);
 // Frees a screen's windows (handing their positions to their buffers), name and record.
 void free_screen(Screen* sp);
 Screen* find_screen(const char* name);
-// Makes the screen current (moving it to the front of the list); FALSE for null.
-int switch_to_screen(Screen* sp, int announce);
-// Clears the terminal and draws every screen, the current one last.
-void redraw_all_screens();
+// The last screen of the list, and taking a screen out of the list.
+Screen* last_screen();
+void unlink_screen(Screen* sp);
 
-int cycle_screens(int flag, int count);
-int find_screen_command(int flag, int count);
-int delete_screen(int flag, int count);
-int rename_screen(int flag, int count);
-int list_screens(int flag, int count);

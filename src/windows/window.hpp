@@ -1,4 +1,4 @@
-// Windows: the bands of the current screen, and the window commands.
+// Windows: the bands of the current screen.
 #pragma once
 
 struct Buffer;
@@ -14,26 +14,28 @@ void make_window_current(Window* wp);
 Line* lines_forward(Buffer* bp, Line* lp, int n);
 Line* lines_backward(Buffer* bp, Line* lp, int n);
 
+// The dot's row in a window: lines from top_line to dot_line; 0 when the dot is not below top_line.
+int window_dot_row(const Window* wp);
+
+// Removes a window from the current screen and frees it.
+void discard_window(Window* wp);
+// Frees every window of the current screen but the current one, which takes the
+// whole screen.
+void keep_only_current_window();
+// The rows a window needs beside its text: its mode line, when mode lines are shown.
+int text_rows_needed();
+// The window above wp on the current screen, or null for the first.
+Window* window_above(Window* wp);
+// Splits the current window in two; it stays current and keeps its dot. With flag
+// set, count 1 keeps it in the upper half and any other count in the lower;
+// without it, it keeps the half the dot is in. FALSE when the window is too small.
+int split_window(int flag, int count);
+
 // Queries behind $curwind, $numwind and $cwline.
 int current_window_number();
 int window_count();
 int dot_row_in_window();
 
-int next_window(int flag, int count);
-int previous_window(int flag, int count);
-int move_window_up(int flag, int count);
-int move_window_down(int flag, int count);
-int split_current_window(int flag, int count);
-int delete_window(int flag, int count);
-int delete_other_windows(int flag, int count);
-int grow_window(int flag, int count);
-int shrink_window(int flag, int count);
-int resize_window(int flag, int count);
-int save_window(int flag, int count);
-int restore_window(int flag, int count);
-int change_screen_size(int flag, int count);
-int change_screen_width(int flag, int count);
-int change_screen_column(int flag, int count);
-int change_screen_row(int flag, int count);
-int scroll_next_up(int flag, int count);
-int scroll_next_down(int flag, int count);
+// Mark the current screen's windows for a new mode line, or for a full redraw.
+void redraw_mode_lines();
+void redraw_all_windows();

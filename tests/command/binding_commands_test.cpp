@@ -3,9 +3,10 @@
 #include <string>
 
 #include "command/bindings.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/buffer.hpp"
 
 namespace {

@@ -8,10 +8,12 @@
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "command/default_bindings.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/buffer.hpp"
+#include "text/kill_ring_commands.hpp"
 
 namespace {
 
@@ -211,15 +213,18 @@ TEST(CommandTable, IsSortedAndNamesOnlyKnownCommands) {
 }
 
 TEST(CommandTable, DefaultBindingsNameKnownCommandsAndDistinctKeys) {
-    ASSERT_EQ(default_binding_count, 165);
+    // The commands not built yet (mouse, keyboard macros, shell, macro files)
+    // bring their 24 bindings with them.
+    ASSERT_EQ(default_binding_count, 141);
     std::set<KeyCode> keys;
     for (int i = 0; i < default_binding_count; ++i) {
-        EXPECT_TRUE(is_command_name(default_bindings[i].command)) << default_bindings[i].command;
+        const char* name = name_of_command(default_bindings[i].command);
+        EXPECT_TRUE(name && is_command_name(name)) << default_bindings[i].key;
         EXPECT_TRUE(keys.insert(text_to_key(default_bindings[i].key)).second) << default_bindings[i].key;
     }
-    EXPECT_EQ(text_to_key(default_bindings[0].key), 0x106D);    // MSm
-    EXPECT_EQ(text_to_key(default_bindings[164].key), 0x13F);   // ^?
-    EXPECT_EQ(text_to_key(default_bindings[112].key), 0x220);   // M- (blank)
+    EXPECT_EQ(text_to_key(default_bindings[0].key), KEY_CTRL | 'A');
+    EXPECT_EQ(text_to_key(default_bindings[140].key), 0x13F);  // ^?
+    EXPECT_EQ(text_to_key(default_bindings[89].key), 0x220);   // M- (blank)
 }
 
 TEST(CommandTable, CommandByNameFindsEveryEntryAndNothingElse) {
@@ -230,16 +235,13 @@ TEST(CommandTable, CommandByNameFindsEveryEntryAndNothingElse) {
 
 class Bindings : public EditorTest {};
 
-TEST_F(Bindings, StartUpTableHoldsTheRegisteredDefaultsInOrder) {
-    int expected = 0;
+TEST_F(Bindings, StartUpTableHoldsTheDefaultsInOrder) {
     for (int i = 0; i < default_binding_count; ++i) {
-        CommandFunction f = command_by_name(default_bindings[i].command);
-        if (!f) continue;
-        const KeyBinding& b = editor.command.binding_table[expected++];
+        const KeyBinding& b = editor.command.binding_table[i];
         EXPECT_EQ(b.key, text_to_key(default_bindings[i].key));
-        EXPECT_EQ(b.function, f);
+        EXPECT_EQ(b.function, default_bindings[i].command);
     }
-    EXPECT_EQ(binding_count(), expected);
+    EXPECT_EQ(binding_count(), default_binding_count);
     EXPECT_EQ(find_binding(0x147)->function, abort_command);
     EXPECT_EQ(find_binding(0x15B)->function, meta_prefix);
     EXPECT_EQ(find_binding(0x158)->function, ctlx_prefix);

@@ -6,6 +6,7 @@
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/key_binding.hpp"
 
 namespace {
 

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/message_line.hpp"
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/key_binding.hpp"
+#include "interaction/keys.hpp"
+#include "interaction/prefix_commands.hpp"
 #include "text/allocator.hpp"
 #include "text/buffer.hpp"
 #include "text/text_check.hpp"
@@ -181,6 +184,30 @@ TEST_F(Loop, ViewModeRefusesSelfInsert) {
     EXPECT_EQ(execute_key('x', 0, 1), FALSE);
     EXPECT_EQ(buffer_text(), "ab");
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+}
+
+// The command table's contract is applied by the loop before the command runs:
+// the bound command never starts, so nothing it would do first happens.
+TEST_F(Loop, BindingsApplyTheCommandContract) {
+    set_text("ab\ncd");
+    current_buffer->modes |= MODE_VIEW;
+    int beeps = terminal.beeps;
+    EXPECT_EQ(execute_key(KEY_CTRL | 'K', 0, 1), FALSE);  // kill-to-end-of-line
+    EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
+    EXPECT_EQ(buffer_text(), "ab\ncd");
+    EXPECT_EQ(execute_key(KEY_CTRL | 'N', 0, 1), TRUE);  // next-line changes no text
+    EXPECT_EQ(dot(), std::make_pair(2, 0));
+    EXPECT_EQ(terminal.beeps, beeps + 1);
+
+    current_buffer->modes = 0;
+    editor.command.restricted_mode = 1;
+    EXPECT_EQ(execute_key(KEY_CTLX | KEY_CTRL | 'F', 0, 1), FALSE);  // find-file, before its prompt
+    EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
+    EXPECT_EQ(terminal.beeps, beeps + 2);
+    // A named command keeps the same contract.
+    terminal.push_text("find-file\r");
+    EXPECT_EQ(execute_named_command(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
 }
 
 TEST_F(Loop, Overwrite) {

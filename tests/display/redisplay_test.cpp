@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/message_line.hpp"
+#include "display/redisplay_commands.hpp"
 #include "display/virtual_screen.hpp"
 #include "display_fixture.hpp"
 #include "text/line.hpp"

@@ -3,8 +3,11 @@
 #include "display/redisplay.hpp"
 
 #include "command/loop.hpp"
+#include "editing/char_line_commands.hpp"
 #include "editing/word.hpp"
+#include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
+#include "interaction/key_binding.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
@@ -53,7 +56,7 @@ TEST_F(CharLineTest, TransposeCharacters) {
     EXPECT_EQ(buffer_text(), "ba\nxyz");
     current_buffer->modes |= MODE_VIEW;
     put_dot(1, 1);
-    EXPECT_EQ(transpose_characters(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(transpose_characters, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 

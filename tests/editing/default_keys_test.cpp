@@ -1,6 +1,7 @@
 // The editing commands reached through their default keys, as the loop runs them.
 #include "command/loop.hpp"
 #include "editing_fixture.hpp"
+#include "text/kill_ring_commands.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 
-#include "editing/column.hpp"
 #include "editing_fixture.hpp"
+#include "text/column.hpp"
 
 namespace {
 

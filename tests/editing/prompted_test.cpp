@@ -1,7 +1,8 @@
-#include "editing/prompted.hpp"
+#include "editing/prompted_commands.hpp"
 
-#include "command/keys.hpp"
+#include "command/loop.hpp"
 #include "editing_fixture.hpp"
+#include "interaction/keys.hpp"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST_F(PromptedTest, QuoteCharacter) {
     terminal.push_keys({'z'});
     EXPECT_EQ(quote_character(TRUE, -1), FALSE);
     current_buffer->modes |= MODE_VIEW;
-    EXPECT_EQ(quote_character(TRUE, 1), FALSE);
+    EXPECT_EQ(run_command(quote_character, TRUE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 
 // The terminal delivers the NUL key as three codes; all of them belong to the quoted key.

@@ -1,10 +1,13 @@
 #include "editing/region.hpp"
 
-#include "editing/tabs.hpp"
+#include "command/loop.hpp"
+#include "editing/region_commands.hpp"
+#include "editing/tab_commands.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 
@@ -87,6 +90,43 @@ TEST_F(RegionTest, KillAndCopyRegion) {
     EXPECT_EQ(run(kill_region), TRUE);
     EXPECT_TRUE(this_command_flags & COMMAND_KILL);
     EXPECT_EQ(killed(), "");
+}
+
+// Memory runs out from the n-th heap request on, for every n the command makes:
+// the allocator gives up the undo history first, so what the buffer lost must
+// be in the kill ring, the whole region before any of it is deleted.
+TEST_F(RegionTest, KillRegionOutOfMemoryLosesNothing) {
+    // Each line longer than the room left in the one it joins, so that every
+    // join allocates, and a region over two kill chunks.
+    const std::string a(20, 'a'), b(60, 'b'), c(200, 'c');
+    const std::string original = "first line\n" + a + "\n" + b + "\n" + c + "\nlast";
+    const std::string region = "line\r" + a + "\r" + b + "\r" + c + "\rla";
+    bool completed = false;
+    for (int n = 0; !completed; ++n) {
+        SCOPED_TRACE(n);
+        set_text(original);
+        kill_start_new();
+        put_dot(1, 6);
+        set_mark_at(5, 2);
+        editor.text.heap_requests_before_failing = n;
+        editor.text.failing_heap_requests = 1000000;
+        int status = run(kill_region);
+        completed = editor.text.heap_requests_before_failing > 0;  // no request failed
+        editor.text.heap_requests_before_failing = 0;
+        editor.text.failing_heap_requests = 0;
+        const std::string text = buffer_text();
+        if (status == TRUE) {
+            EXPECT_EQ(text, "first st");
+            EXPECT_EQ(killed(), region);
+            continue;
+        }
+        if (text == original) continue;
+        // Part of the region is gone from its start on: the ring holds all of it.
+        EXPECT_EQ(killed(), region);
+        size_t removed = original.size() - text.size();
+        ASSERT_LE(removed, region.size());
+        EXPECT_EQ(text, original.substr(0, 6) + original.substr(6 + removed));
+    }
 }
 
 TEST_F(RegionTest, CaseRegion) {
@@ -226,8 +266,8 @@ TEST_F(RegionTest, ViewModeRefusals) {
     current_buffer->modes |= MODE_VIEW;
     for (auto command : {kill_region, case_region_lower, case_region_upper, indent_region, undent_region,
                          detab_region, entab_region, trim_region})
-        EXPECT_EQ(command(FALSE, 1), FALSE);
-    EXPECT_EQ(copy_region(FALSE, 1), TRUE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(copy_region, FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "ab\ncd");
 }
 

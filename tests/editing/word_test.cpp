@@ -2,10 +2,13 @@
 
 #include <cstring>
 
-#include "editing/paragraph.hpp"
+#include "command/loop.hpp"
+#include "editing/paragraph_commands.hpp"
+#include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 
@@ -194,7 +197,7 @@ TEST_F(WordTest, ViewModeRefusals) {
     set_mark_at(1, 1);
     for (auto command : {case_word_upper, case_word_lower, case_word_capitalize, delete_next_word,
                          delete_previous_word, fill_paragraph, kill_paragraph})
-        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
     EXPECT_EQ(buffer_text(), "ab cd\n\nef");
     EXPECT_EQ(dot(), std::make_pair(3, 1));  // a refused kill-paragraph moved nothing
     EXPECT_EQ(current_window->mark_line[0], line(1));

@@ -5,11 +5,13 @@
 
 #include "base/text_copy.hpp"
 #include "command/bindings.hpp"
-#include "command/loop.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/key_binding.hpp"
 #include "temp_dir.hpp"
 #include "text/allocator.hpp"
+#include "text/buffer_commands.hpp"
 #include "text/line.hpp"
 
 namespace {

@@ -15,11 +15,16 @@
 
 #include "base/text_copy.hpp"
 #include "command/loop.hpp"
+#include "display/screen_display.hpp"
 #include "editing/region.hpp"
+#include "editing/region_commands.hpp"
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
+#include "files/crypt_commands.hpp"
 #include "files/disk_stamp.hpp"
 #include "files/file_io.hpp"
+#include "interaction/buffer_operations.hpp"
+#include "interaction/key_binding.hpp"
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
@@ -220,7 +225,7 @@ TEST_F(FileCommandTest, ALineTooLongToHoldOpensTheBufferInViewMode) {
     EXPECT_TRUE(current_buffer->modes & MODE_VIEW);
     EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
     current_buffer->flags |= BUFFER_CHANGED;
-    EXPECT_EQ(save_file(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(save_file, FALSE, 1), FALSE);  // refused: VIEW mode
     EXPECT_EQ(read_file(file), text);
     current_buffer->flags &= ~BUFFER_CHANGED;
     // A line of exactly the limit is held whole, also when it spans read blocks.
@@ -611,7 +616,7 @@ TEST_F(FileCommandTest, SaveFileCases) {
     EXPECT_EQ(read_file(path("narrow")), "part\n");
 
     current_buffer->modes |= MODE_VIEW;
-    EXPECT_EQ(save(), FALSE);
+    EXPECT_EQ(run_command(save_file, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 
@@ -652,12 +657,12 @@ TEST_F(FileCommandTest, RestrictedAndViewRefusals) {
     for (CommandFunction command :
          {read_file, insert_file, find_file, view_file, write_file, append_file, change_file_name}) {
         editor.message.lastmesg[0] = '\0';
-        EXPECT_EQ(command(FALSE, 1), FALSE);
+        EXPECT_EQ(run_command(command, FALSE, 1), FALSE);
         EXPECT_EQ(lastmesg(), "[That command is RESTRICTED]");
     }
     editor.command.restricted_mode = 0;
     current_buffer->modes |= MODE_VIEW;
-    EXPECT_EQ(insert_file(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(insert_file, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
     // Cancelled and empty file prompts do nothing.
     current_buffer->modes = 0;

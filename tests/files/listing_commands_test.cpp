@@ -6,6 +6,7 @@
 #include "files/file_commands.hpp"
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
+#include "text/buffer_commands.hpp"
 #include "text/line.hpp"
 
 namespace {

@@ -1,7 +1,10 @@
 #include "search/replace.hpp"
 
+#include "command/loop.hpp"
+#include "search/replace_commands.hpp"
 #include "search_fixture.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 
@@ -61,6 +64,48 @@ TEST_F(ReplaceTest, MagicReplacementLanguage) {
     type("b\x1b" "[&]\x1b");
     EXPECT_EQ(replace_string(FALSE, 1), TRUE);
     EXPECT_EQ(buffer_text(), "a[&]");
+}
+
+// Memory runs out from the n-th heap request on, for every n the command makes:
+// each match is replaced whole or left as it was, never deleted without its
+// replacement.
+TEST_F(ReplaceTest, ReplaceStringOutOfMemoryKeepsEachMatchWholeOrReplaced) {
+    struct {
+        int modes;
+        const char* pattern;
+        const char* replacement;
+        const char* replaced;  // what one match becomes
+    } cases[] = {
+        {0, "cat", "tiger", "tiger"},
+        {MODE_MAGIC, "\\(c\\)at", "<&\\1\r&>", "<catc\ncat>"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        bool completed = false;
+        for (int n = 0; !completed; ++n) {
+            SCOPED_TRACE(n);
+            set_text("a cat\ncat b\ncat");
+            current_buffer->modes = c.modes;
+            type(std::string(c.pattern) + "\x1b" + c.replacement + "\x1b");
+            editor.text.heap_requests_before_failing = n;
+            editor.text.failing_heap_requests = 1000000;
+            int status = replace_string(FALSE, 1);
+            completed = editor.text.heap_requests_before_failing > 0;
+            editor.text.heap_requests_before_failing = 0;
+            editor.text.failing_heap_requests = 0;
+            // The first j matches replaced, the others untouched.
+            const std::string text = buffer_text();
+            const std::string r = c.replaced;
+            const std::string states[4] = {"a cat\ncat b\ncat", "a " + r + "\ncat b\ncat", "a " + r + "\n" + r + " b\ncat",
+                                     "a " + r + "\n" + r + " b\n" + r};
+            bool whole = false;
+            for (const std::string& state : states) whole = whole || text == state;
+            EXPECT_TRUE(whole) << text;
+            if (status == TRUE) {
+                EXPECT_EQ(text, states[3]);
+            }
+        }
+    }
 }
 
 TEST_F(ReplaceTest, EmptyMatchIsReplacedOnceThenStops) {
@@ -179,7 +224,7 @@ TEST_F(ReplaceTest, EachQueriedReplacementIsOneUndoStep) {
 TEST_F(ReplaceTest, ViewModeRefuses) {
     set_text("a");
     current_buffer->modes = MODE_VIEW;
-    EXPECT_EQ(replace_string(FALSE, 1), FALSE);
+    EXPECT_EQ(run_command(replace_string, FALSE, 1), FALSE);
     EXPECT_EQ(lastmesg(), "[Key illegal in VIEW mode]");
 }
 

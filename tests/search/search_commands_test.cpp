@@ -1,7 +1,6 @@
 #include "search/search_commands.hpp"
 #include <cstring>
 
-
 #include "search/pattern.hpp"
 #include "search_fixture.hpp"
 

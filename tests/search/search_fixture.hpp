@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "command/keys.hpp"
 #include "display/display_state.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
 
 class SearchTest : public EditorTest {
 protected:

@@ -6,6 +6,7 @@
 #include "editor_fixture.hpp"
 #include "scripted_bytes.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/keymap_commands.hpp"
 
 namespace {
 

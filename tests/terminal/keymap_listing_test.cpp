@@ -4,6 +4,7 @@
 #include "base/status.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/keymap_commands.hpp"
 #include "text/buffer.hpp"
 
 namespace {

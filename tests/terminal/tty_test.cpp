@@ -15,6 +15,7 @@
 #include "base/status.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/tty_commands.hpp"
 
 namespace {
 

@@ -6,9 +6,11 @@
 
 #include "base/status.hpp"
 #include "command/command_table.hpp"
+#include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/tty.hpp"
+#include "terminal/tty_commands.hpp"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor_fixture.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/line.hpp"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "editor_fixture.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 #include "text_helpers.hpp"
 
 namespace {

@@ -12,7 +12,9 @@
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
+#include "text/line_commands.hpp"
 #include "text/undo.hpp"
+#include "text/undo_commands.hpp"
 #include "text_helpers.hpp"
 
 namespace {
@@ -215,6 +217,34 @@ TEST_F(LineTest, BackwardKillAcrossLineStartPrependsALineBreak) {
     EXPECT_EQ(killed, "b\rc");
     EXPECT_EQ(buffer_text(), "ad");
     EXPECT_EQ(dot(), Pos(1, 1));
+}
+
+// Memory runs out from the n-th heap request on (the join needs a new line, the
+// kill ring a chunk): a killed line break is in the buffer or the ring, never lost.
+TEST_F(LineTest, AKilledLineBreakSurvivesMemoryRunningOut) {
+    for (long count : {1L, -1L}) {
+        bool completed = false;
+        for (int n = 0; !completed; ++n) {
+            SCOPED_TRACE(std::to_string(count) + " at request " + std::to_string(n));
+            set_text("abc\ndefgh");
+            count > 0 ? put_dot(1, 3) : put_dot(2, 0);
+            kill_start_new();
+            editor.text.heap_requests_before_failing = n;
+            editor.text.failing_heap_requests = 1000000;
+            int status = delete_chars(count, TRUE);
+            completed = editor.text.heap_requests_before_failing > 0;
+            editor.text.heap_requests_before_failing = 0;
+            editor.text.failing_heap_requests = 0;
+            std::string killed;
+            for_each_killed_char([&](int c) { killed += static_cast<char>(c); });
+            if (status == TRUE || buffer_text() == "abcdefgh") {
+                EXPECT_EQ(buffer_text(), "abcdefgh");
+                EXPECT_EQ(killed, "\r");
+            } else {
+                EXPECT_EQ(buffer_text(), "abc\ndefgh");
+            }
+        }
+    }
 }
 
 TEST_F(LineTest, DeletionStopsAtTheEndsOfTheBuffer) {

@@ -5,6 +5,7 @@
 
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/undo.hpp"
 
 namespace {

@@ -8,11 +8,12 @@
 #include "../files/temp_dir.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
-#include "command/keys.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
 #include "editor_fixture.hpp"
+#include "interaction/keys.hpp"
 #include "text/kill_ring.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
 
@@ -87,7 +88,6 @@ void fill_kill_slot(const std::string& text) {
     kill_start_new();
     for (unsigned char c : text) kill_append(c == '\n' ? '\r' : c);
 }
-
 
 constexpr char ESC = '\x1b', CTLX = '\x18', UNDO = '\x1f';
 

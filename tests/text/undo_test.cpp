@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "editing/motion.hpp"
+#include "editing/motion_commands.hpp"
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "text/undo_commands.hpp"
 
 namespace {
 

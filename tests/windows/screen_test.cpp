@@ -2,11 +2,14 @@
 
 #include "display/display_state.hpp"
 #include "display/redisplay.hpp"
+#include "display/screen_display.hpp"
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
+#include "windows/screen_commands.hpp"
 #include "windows/window.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line_number.hpp"
+#include "windows/window_commands.hpp"
 
 namespace {
 

@@ -1,0 +1,69 @@
+// The edit loop: the input as keys typed at a terminal of a size chosen by its
+// first byte, the text store's invariants checked before every key is read.
+// Bytes from 0xF0 on prefix the next byte as a function key (0xF0) or a meta key.
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "base/char_class.hpp"
+#include "base/editor_state.hpp"
+#include "command/loop.hpp"
+#include "display/redisplay.hpp"
+#include "fuzz_editor.hpp"
+#include "text/text_check.hpp"
+
+namespace {
+
+class CheckingTerminal : public FakeTerminal {
+public:
+    using FakeTerminal::FakeTerminal;
+    KeyCode get_key() override {
+        if (auto broken = check_text_store()) {
+            std::fprintf(stderr, "text store broken: %s\n", broken->c_str());
+            std::abort();
+        }
+        return FakeTerminal::get_key();
+    }
+};
+
+std::vector<KeyCode> keys_of(const uint8_t* data, size_t size) {
+    std::vector<KeyCode> keys;
+    for (size_t i = 0; i < size; ++i) {
+        unsigned c = data[i];
+        if (c >= 0xF0 && i + 1 < size) {
+            unsigned next = data[++i];
+            keys.push_back(static_cast<KeyCode>((c == 0xF0 ? KEY_SPECIAL : KEY_META) | next));
+        } else if (c < 0x20) {
+            keys.push_back(static_cast<KeyCode>(KEY_CTRL | (c + '@')));
+        } else {
+            keys.push_back(static_cast<KeyCode>(c));
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    // Suspending would stop the whole run; a suspend key only returns here.
+    std::signal(SIGTSTP, SIG_IGN);
+    static CheckingTerminal terminal(24, 80);
+    static const int sizes[][2] = {{24, 80}, {9, 30}, {5, 12}, {40, 132}};
+    const int* s = sizes[data[0] % 4];
+    terminal.set_size(s[0], s[1]);
+    start_fuzz_editor(terminal);
+    init_char_tables();
+    init_virtual_screen();
+    editor.display.typeahead_probe = [] { return 0; };
+    fill_current_buffer("The quick brown fox\n  jumps over (the) lazy dog.\n\n{ int x = 1; }\n\tindented\nlast");
+    terminal.push_keys(keys_of(data + 1, size - 1));
+    try {
+        edit_loop();
+    } catch (const FakeTerminal::KeysExhausted&) {
+    }
+    while (terminal.keys_left()) terminal.get_key();
+    return 0;
+}

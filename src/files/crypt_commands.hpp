@@ -1,0 +1,4 @@
+// The cipher command.
+#pragma once
+
+int set_encryption_key(int flag, int count);
