@@ -5,8 +5,9 @@
 // key, after the output has settled.
 //
 //   showing a 200-line file at start                 (target: at most 1450 bytes,
-//                                                      not counting the string that
-//                                                      enters the alternate screen)
+//                                                      not counting the strings that
+//                                                      enter the alternate screen and
+//                                                      switch bracketed paste on)
 //   typing 20 characters at the end of a line         (target: at most 400 bytes)
 //   typing 20 characters at the start of a line of 60 (target: at most 5 per key)
 //   deleting 20 characters there                      (one key each)
@@ -27,13 +28,15 @@ namespace {
 
 constexpr int kQuietMs = 120;
 
-// The length of xterm's string for entering the alternate screen, which the
-// first screen sends ahead of drawing anything.
-long alternate_screen_bytes() {
+// The length of xterm's strings for the alternate screen and for bracketed
+// paste, which the first screen sends besides drawing.
+long mode_string_bytes() {
     static char entry[4096];
     if (tgetent(entry, "xterm") != 1) return 0;
-    const char* enter = tgetstr("ti", nullptr);
-    return enter ? static_cast<long>(std::strlen(enter)) : 0;
+    long total = 0;
+    for (const char* name : {"ti", "BE"})
+        if (const char* string = tgetstr(name, nullptr)) total += static_cast<long>(std::strlen(string));
+    return total;
 }
 
 // Bytes the editor sends in answer to one batch of keys.
@@ -99,8 +102,8 @@ int main() {
         starts.push_back(first.bytes_received());
         first.kill_child();
     }
-    long alternate = alternate_screen_bytes();
-    long start = median(starts) - alternate;
+    long modes = mode_string_bytes();
+    long start = median(starts) - modes;
 
     pty::Options o;
     o.args = {"text.txt"};
@@ -149,7 +152,7 @@ int main() {
     std::printf("  full rewrite of the screen (clear-and-redraw, median of 3): %6ld bytes\n", full_redraw);
     std::printf("  first screen of a 200-line file (median of 3):             %6ld bytes (%.2f full rewrites; target <= 1450: %s)\n",
                 start, double(start) / double(full_redraw), verdict(start <= 1450));
-    std::printf("    (and the %ld bytes of the alternate screen string before it)\n", alternate);
+    std::printf("    (and the %ld bytes that enter the alternate screen and switch bracketed paste on)\n", modes);
     std::printf("  typing 20 characters at the end of a line:                 %6ld bytes (%.1f per key; target <= 400: %s)\n",
                 typing_end, typing_end / 20.0, verdict(typing_end <= 400));
     std::printf("  typing 20 characters at the start of a line of 60:         %6ld bytes (%ld per key, median; target <= 5: %s)\n",

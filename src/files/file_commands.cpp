@@ -130,16 +130,18 @@ int write_file(int flag, int count) {
     // text is to write without this question; no command runs from macro text
     // yet, so every name here was typed.
     struct stat existing;
-    if (is_own_file(name) ? !confirm_over_changed_file()
-                          : ::stat(name, &existing) == 0 && !confirmed("File exists, overwrite"))
+    bool own = is_own_file(name);
+    if (own ? !confirm_over_changed_file()
+            : ::stat(name, &existing) == 0 && !confirmed("File exists, overwrite"))
         return FALSE;
     int status = write_buffer_to_file(name, "w");
     if (status == TRUE) {
         copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
         current_buffer->file_mode = 0;
-        remember_file_stamp(current_buffer);
         mark_saved();
     }
+    // As for save-file: what a failed write did to the own file, it did itself.
+    if (status == TRUE || own) remember_file_stamp(current_buffer);
     return status;
 }
 
@@ -167,10 +169,10 @@ int save_file(int flag, int count) {
     if (confirm_partial_overwrite(bp->file_name) != TRUE) return FALSE;
     if (!confirm_over_changed_file()) return FALSE;
     int status = write_buffer_to_file(bp->file_name, "w");
-    if (status == TRUE) {
-        remember_file_stamp(bp);
-        mark_saved();
-    }
+    // Even a save that failed did what it did to the file itself (a file it
+    // cut short or took away is no other program's change).
+    remember_file_stamp(bp);
+    if (status == TRUE) mark_saved();
     return status;
 }
 

@@ -38,6 +38,24 @@ void replace_queue(int start, KeyCode key) {
     queue_key(key);
 }
 
+// The bytes of a bracketed paste, up to the sequence that ends it. A pause of
+// half a second ends it as well: a terminal that never closes the paste must
+// not keep the keyboard from the editor.
+void read_pasted_text() {
+    std::string& text = state().paste_text;
+    const std::string& end = state().paste_end;
+    text.clear();
+    for (;;) {
+        int byte = next_byte_timed();
+        if (byte == TIMED_OUT) return;
+        text += static_cast<char>(byte);
+        if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
+            text.resize(text.size() - end.size());
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int add_sequence(const char* text, KeyCode key) {
@@ -117,6 +135,7 @@ void read_key_sequence() {
             continue;
         }
         if (n.child == NO_NODE) {
+            if (n.key == KEY_PASTE) read_pasted_text();
             replace_queue(start, n.key);
             return;
         }

@@ -9,6 +9,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/feature_switch.hpp"
+#include "base/status.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/tty.hpp"
 
@@ -115,6 +116,7 @@ bool TermcapTerminal::load_description(std::string& failure) {
     up_ = fetch("up");
     for (int i = 0; i < CAPABILITY_COUNT; ++i) strings_[i] = fetch(capability_names[i]);
     load_colours();
+    load_paste();
     // Colour strings set through $palette outlive a reload (after a suspension).
     for (int n = 0; n < 16; ++n)
         if (!palette_[n].empty()) strings_[C0 + n] = palette_[n].c_str();
@@ -154,6 +156,29 @@ void TermcapTerminal::load_colours() {
     c.standard = !strings_[C0] && c.foreground && c.background && c.reset;
     // The terminal shows its own colours when the editor starts or comes back.
     if (c.standard) last_foreground_ = OWN_FOREGROUND, last_background_ = OWN_BACKGROUND;
+}
+
+// Pastes come bracketed where the description has the strings for it (an
+// xterm-like terminal): a pasted text is then told from typed keys.
+void TermcapTerminal::load_paste() {
+    TerminalState& s = editor.terminal;
+    s.paste_end.clear();
+    paste_on_ = paste_off_ = nullptr;
+    if (feature_turned_off("TARNEL_NOPASTE")) return;
+    const char* on = fetch("BE");
+    const char* off = fetch("BD");
+    const char* start = tgetstr("PS", nullptr);
+    const char* end = tgetstr("PE", nullptr);
+    if (!on || !off || !start || !end || !*end || add_sequence(start, KEY_PASTE) != TRUE) return;
+    paste_on_ = on;
+    paste_off_ = off;
+    s.paste_end = end;
+}
+
+void TermcapTerminal::bracketed_paste(bool on) {
+    if (!paste_on_ || on == paste_mode_) return;
+    send(on ? paste_on_ : paste_off_);
+    paste_mode_ = on;
 }
 
 void TermcapTerminal::load_motion() {
@@ -209,12 +234,15 @@ int TermcapTerminal::open() {
     send(strings_[KS]);
     keypad_on_ = true;
     keypad_open();
+    bracketed_paste(true);
+    flush();
     return 0;
 }
 
 void TermcapTerminal::close() {
     send(strings_[KE]);
     keypad_on_ = false;
+    bracketed_paste(false);
     reset_colours();
     send(leave_screen_);
     flush();

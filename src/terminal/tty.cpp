@@ -165,11 +165,13 @@ int run_system_command(const char* command) {
     term->move(term->rows, 0);
     term->flush();
     term->keypad_close();
+    term->bracketed_paste(false);
     tty_close();
     int result = std::system(command);
     int status = result == 0 ? TRUE : FALSE;
     screen_garbled = 1;
     term->keypad_open();
+    term->bracketed_paste(true);
     if (tty_open() != 0) {
         std::fputs("** Error reopening terminal device **\n", stdout);
         std::fflush(stdout);

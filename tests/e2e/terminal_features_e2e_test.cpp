@@ -73,3 +73,47 @@ TEST_F(TerminalFeaturesE2E, ColourCommandsColourTheWindowOnXterm256) {
 }
 
 }  // namespace
+
+namespace {
+
+class PasteE2E : public TerminalFeaturesE2E {};
+
+TEST_F(PasteE2E, ABracketedPasteArrivesUnchangedAsOneUndoStep) {
+    start_with({{"code.c", ""}}, {"code.c"});
+    EXPECT_NE(s->received().find("\x1b[?2004h"), std::string::npos);
+    type(ctrl('x') + "mcmode\r");
+    ASSERT_NE(mode_row().find("(CMODE)"), std::string::npos) << s->dump();
+
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::string(4 * (i % 5), ' ') + (i % 5 == 4 ? "}" : "line " + std::to_string(i) + " {") + "\n";
+    std::string pasted = text;
+    for (size_t at = pasted.find('\n'); at != std::string::npos; at = pasted.find('\n', at + 2))
+        pasted.replace(at, 1, "\r\n");  // as a terminal sends a pasted block
+    s->send("\x1b[200~" + pasted + "\x1b[201~");
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 2001 lines]"); }, 20000))
+        << s->dump();
+    EXPECT_EQ(scenario::read_file(path("code.c")), text + "\n");
+
+    // One undo takes the whole paste back.
+    type(ctrl('_'));
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 0 line]"); })) << s->dump();
+    EXPECT_EQ(scenario::read_file(path("code.c")), "");
+
+    type(ctrl('x') + ctrl('c'));
+    ASSERT_TRUE(s->wait_exit().has_value());
+    s->wait_quiet();
+    EXPECT_GT(s->received().rfind("\x1b[?2004l"), s->received().rfind("\x1b[?2004h"));
+}
+
+// Switched off, the terminal sends a paste as typed keys, and C mode indents
+// each line as it would for typing.
+TEST_F(PasteE2E, WithoutBracketedPasteAPasteIsTyped) {
+    start_with({{"code.c", ""}}, {"code.c"}, with_term("xterm", {{"TARNEL_NOPASTE", "1"}}));
+    EXPECT_EQ(s->received().find("\x1b[?2004"), std::string::npos);
+    type(ctrl('x') + "mcmode\r");
+    ASSERT_TRUE(type_until("if (a) {\r    b();\r}\r", [&] { return row_is(3, ""); })) << s->dump();
+    EXPECT_EQ(rows(0, 2), (std::vector<std::string>{"if (a) {", "            b();", "}"})) << s->dump();
+}
+
+}  // namespace

@@ -363,9 +363,11 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     };
     std::string is = t.capability("is"), ks = t.capability("ks"), ke = t.capability("ke");
     std::string ti = tgetstr("ti", nullptr), te = tgetstr("te", nullptr);
-    // The alternate screen is entered after the initialisation; the keypad
-    // string goes once: a second one would change nothing.
-    EXPECT_EQ(drain(), is + ti + ks);
+    std::string paste_on = tgetstr("BE", nullptr), paste_off = tgetstr("BD", nullptr);
+    // The alternate screen is entered after the initialisation, bracketed
+    // paste switched on last; the keypad string goes once: a second one would
+    // change nothing.
+    EXPECT_EQ(drain(), is + ti + ks + paste_on);
     t.keypad_open();
     EXPECT_EQ(drain(), "");
     t.keypad_close();
@@ -385,18 +387,22 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     EXPECT_EQ(t.get_key(), 'b');
 
     t.close();
-    EXPECT_EQ(drain(), ke + te + is);
+    EXPECT_EQ(drain(), ke + paste_off + te + is);
     termios after{};
     tcgetattr(slave, &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
 
-    // Turned off, the editor draws on the shell's own screen.
+    // Turned off, the editor draws on the shell's own screen, and takes a
+    // paste for typed keys.
     setenv("TARNEL_NOALTSCREEN", "1", 1);
+    setenv("TARNEL_NOPASTE", "1", 1);
     ASSERT_EQ(t.open(), 0);
     t.close();
     unsetenv("TARNEL_NOALTSCREEN");
+    unsetenv("TARNEL_NOPASTE");
     EXPECT_EQ(drain(), is + ks + ke + is);
+    EXPECT_EQ(editor.terminal.paste_end, "");
 
     signal(SIGHUP, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
