@@ -585,7 +585,11 @@ TEST_F(FileCommandTest, AnotherUserSwappingALinkInUnderTheTemporaryNameNeverRedi
             EXPECT_EQ(lastmesg().rfind("%Not saved: another file took the place of " + path("t"), 0), 0u)
                 << lastmesg();
         }
-        if (!present) write_file(file, "again\n");
+        if (!present) {
+            // Put back behind the editor's back: the next save asks, and is told to go on.
+            write_file(file, "again\n");
+            type("y");
+        }
     }
     ::kill(attacker, SIGKILL);
     ::waitpid(attacker, nullptr, 0);
