@@ -1,4 +1,5 @@
 // The program entry: start-up, the edit loop and the exit sequence.
+#include <clocale>
 #include <cstdlib>
 
 #include "base/editor_state.hpp"
@@ -11,8 +12,13 @@
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
+#include "text/utf8.hpp"
 
 int main(int argc, char** argv) {
+    // Only the character set is taken from the locale: messages, numbers and
+    // the order of names stay as they are.
+    std::setlocale(LC_CTYPE, "");
+    editor.text.utf8 = locale_is_utf8();
     install_signal_handlers();
     editor.terminal.emergency_saver = emergency_save_all;
     install_recovering_new_handler();

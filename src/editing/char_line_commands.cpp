@@ -12,6 +12,7 @@
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -158,10 +159,36 @@ int delete_blank_lines(int, int) {
     return delete_chars(n, FALSE);
 }
 
+namespace {
+
+// The bytes the next count characters from the dot take, a line break being
+// one. Past the end of the buffer each character counts one byte, so that
+// the deletion fails there as it would for 8-bit text.
+long bytes_of_characters(int count) {
+    const Line* lp = current_window->dot_line;
+    int offset = current_window->dot_offset;
+    long bytes = 0;
+    for (; count > 0; --count) {
+        if (lp == current_buffer->header) return bytes + count;
+        if (offset == lp->used) {
+            lp = lp->next;
+            offset = 0;
+            ++bytes;
+        } else {
+            int length = character_length(lp->text() + offset, lp->used - offset);
+            offset += length;
+            bytes += length;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
 int delete_next_character(int flag, int count) {
     if (count < 0) return delete_previous_character(flag, -count);
     if (flag) begin_kill();
-    return delete_chars(count, flag ? TRUE : FALSE);
+    return delete_chars(bytes_of_characters(count), flag ? TRUE : FALSE);
 }
 
 int delete_previous_character(int flag, int count) {
@@ -170,7 +197,7 @@ int delete_previous_character(int flag, int count) {
     record_undo(UNDO_CPOS, 0, 0);
     int status = backward_character(FALSE, count);
     if (status != TRUE) return status;
-    return delete_chars(count, flag ? TRUE : FALSE);
+    return delete_chars(bytes_of_characters(count), flag ? TRUE : FALSE);
 }
 
 int kill_to_end_of_line(int flag, int count) {
