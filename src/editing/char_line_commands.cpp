@@ -1,5 +1,6 @@
 #include "editing/char_line_commands.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "base/editor_state.hpp"
@@ -58,21 +59,24 @@ int transpose_characters(int, int) {
     Window* wp = current_window;
     Line* lp = wp->dot_line;
     int start = wp->dot_offset;
+    char* text = lp->text();
+    // The character at o changes places with the one before it; at the end
+    // of the line the last two change places.
     int o = start;
     if (o == lp->used) {
         if (lp->used == 0) return FALSE;
-        --o;
+        o = previous_character_start(text, o);
     }
     if (o == 0) return FALSE;
-    char* text = lp->text();
-    for (int at : {o - 1, o}) {
+    int first = previous_character_start(text, o);
+    int end = o + character_length(text + o, lp->used - o);
+    // Every byte of the two is replaced in place, one record each.
+    for (int at = first; at < end; ++at) {
         wp->dot_offset = at;
         editor.text.undo_char = static_cast<unsigned char>(text[at]);
         record_undo(UNDO_REPC, 1, editor.text.undo_char);
     }
-    char c = text[o];
-    text[o] = text[o - 1];
-    text[o - 1] = c;
+    std::rotate(text + first, text + o, text + end);
     wp->dot_offset = start;
     mark_changed(WINDOW_EDIT);
     return TRUE;

@@ -342,6 +342,16 @@ TEST_F(CharLineTest, Utf8CharactersAreMovedOverAndDeletedWhole) {
     current_window->dot_offset = 3;
     EXPECT_EQ(run(delete_previous_character), TRUE);
     EXPECT_EQ(buffer_text(), "a\xa9\x9c\xc0");
+
+    // Transposition changes whole characters over, at the dot and at the end.
+    set_text("\xc3\xa9x\xe6\x97\xa5");
+    current_window->dot_offset = 2;
+    EXPECT_EQ(run(transpose_characters), TRUE);
+    EXPECT_EQ(buffer_text(), "x\xc3\xa9\xe6\x97\xa5");
+    current_window->dot_offset = 6;
+    EXPECT_EQ(run(transpose_characters), TRUE);
+    EXPECT_EQ(buffer_text(), "x\xe6\x97\xa5\xc3\xa9");
+    EXPECT_EQ(current_window->dot_offset, 6);
 }
 
 }  // namespace
