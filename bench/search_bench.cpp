@@ -21,6 +21,7 @@
 #include "base/editor_state.hpp"
 #include "command/startup.hpp"
 #include "fake_terminal.hpp"
+#include "grep_reference.hpp"
 #include "interaction/buffer_operations.hpp"
 #include "interaction/keys.hpp"
 #include "search/match.hpp"
@@ -41,26 +42,9 @@ constexpr int ROUNDS = 3;          // best of
 constexpr long CLOSURE_BYTES = 1000L * 1000;
 constexpr int SHORT_ROUNDS = 10;   // best of, for the runs of a few milliseconds
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
-double seconds_since(Clock::time_point begin) {
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-// Best wall time of grep -c word file, and its count.
-double time_grep(const char* word, const std::string& file, long* count, int rounds = ROUNDS) {
-    std::string command = std::string("grep -c '") + word + "' " + file;
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        auto begin = Clock::now();
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        if (std::fscanf(pipe, "%ld", count) != 1) *count = -1;
-        pclose(pipe);
-        best = std::min(best, seconds_since(begin));
-    }
-    return best;
-}
 
 // Appends the line to the buffer and to the file.
 void add_line(Buffer* bp, FILE* file, const std::string& text) {
@@ -172,7 +156,7 @@ int main() {
         int lines = line_number_of(bp, bp->header) - 1;
 
         long count = 0;
-        double grep = time_grep("zebrafish", file_name, &count);
+        double grep = bench::time_grep("zebrafish", file_name, &count, ROUNDS);
         std::printf("100 MB buffer: %d lines, %ld bytes; grep -c zebrafish counts %ld\n", lines, bytes, count);
 
         std::strcpy(editor.search.search_pattern, "zebrafish");
@@ -208,7 +192,7 @@ int main() {
         }
         std::fclose(file);
         long count = 0;
-        double grep = time_grep("target", file_name, &count);
+        double grep = bench::time_grep("target", file_name, &count, ROUNDS);
         std::printf("1,000,000-line buffer; grep -c target counts %ld\n", count);
 
         double best = 1e30;
@@ -246,7 +230,7 @@ int main() {
         std::fclose(file);
         long count = 0;
         const char* repeated = "x*x*x*x*x*x*x*x*x*x*y";
-        double grep = time_grep(repeated, file_name, &count, SHORT_ROUNDS);
+        double grep = bench::time_grep(repeated, file_name, &count, SHORT_ROUNDS);
         double search = time_failing_search(repeated);
         std::printf("a line of 30 x; grep -c %s counts %ld\n", repeated, count);
         std::printf("  grep -c (reference)          %8.3f ms\n", grep * 1e3);
@@ -267,7 +251,7 @@ int main() {
         }
         std::fclose(file);
         const char* negated = "[^y]*z";
-        grep = time_grep(negated, file_name, &count, SHORT_ROUNDS);
+        grep = bench::time_grep(negated, file_name, &count, SHORT_ROUNDS);
         search = time_failing_search(negated);
         std::printf("1 MB without y or z, %ld bytes; grep -c %s counts %ld\n", bytes, negated, count);
         std::printf("  grep -c (reference)          %8.1f ms\n", grep * 1e3);

@@ -6,8 +6,10 @@ void free_editor_state() {
     release_text_state();
     file_release_buffers();
     close_directory();
+    remove_shell_folder();
     release_screen_images();
     free_search_state();
+    release_extras_state();
     Terminal* terminal = term;
     editor = EditorState{};
     term = terminal;

@@ -4,8 +4,10 @@
 #include "command/command_state.hpp"
 #include "display/display_state.hpp"
 #include "editing/editing_state.hpp"
+#include "extras/extras_state.hpp"
 #include "files/file_state.hpp"
 #include "interaction/key_state.hpp"
+#include "interaction/keyboard_macro_state.hpp"
 #include "interaction/message_state.hpp"
 #include "interaction/prompt_state.hpp"
 #include "search/search_state.hpp"
@@ -19,6 +21,7 @@ struct EditorState {
     WindowState windows;
     CommandState command;
     KeyState keys;
+    KeyboardMacroState keyboard_macro;
     MessageState message;
     PromptState prompt;
     TerminalState terminal;
@@ -26,6 +29,7 @@ struct EditorState {
     FileState files;
     SearchState search;
     EditingState editing;
+    ExtrasState extras;
 };
 
 inline EditorState editor;

@@ -3,11 +3,13 @@
 #include <climits>
 
 #include "base/editor_state.hpp"
+#include "base/char_class.hpp"
 #include "base/message_line.hpp"
 #include "command/bindings.hpp"
 #include "command/command_table.hpp"
 #include "display/redisplay.hpp"
 #include "editing/char_line.hpp"
+#include "extras/abbreviation.hpp"
 #include "files/file_commands.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/keys.hpp"
@@ -141,6 +143,8 @@ int self_insert(KeyCode key, int count) {
     int status = TRUE;
     if (current_buffer->modes & (MODE_OVER | MODE_REP)) status = overwrite_typed_chars(key, count);
     if (count > 0 && status == TRUE) status = insert_typed_char(key, count);
+    if ((current_buffer->modes & MODE_ABBREV) && settings.abquick && abbreviation_word_defined())
+        abbreviation_expand();
 
     if ((current_buffer->modes & MODE_CMODE) && (key == ')' || key == ']' || key == '}')) blink_fence(key);
     if (current_buffer->modes & MODE_ASAVE) automatic_save();
@@ -188,7 +192,7 @@ int execute_key(KeyCode key, int flag, int count) {
         return insert_paste();
     }
     if (KeyBinding* binding = find_binding(key)) {
-        // Abbreviation expansion of the word typed so far comes here.
+        abbreviation_expand();
         if (binding->kind == BINDING_COMMAND && (contract_of(binding->function) & CONTRACT_PREFIX))
             return run_binding(*binding, flag, count);
         this_command_flags = 0;
@@ -197,7 +201,18 @@ int execute_key(KeyCode key, int flag, int count) {
         return status;
     }
 
-    // Abbreviation word collection comes here.
+    // A mouse event nothing is bound to (the wheel, a button with a modifier
+    // held, motion without a drag) passes unnoticed: a beep for each would be noise.
+    if (key & KEY_MOUSE) {
+        last_command_flags = 0;
+        return TRUE;
+    }
+
+    // A key with flag bits is never inserted, so its character is no part of a word.
+    if (key <= 0xFF && is_word_char(key))
+        abbreviation_add_char(key);
+    else
+        abbreviation_expand();
 
     if (key == ' ' && wrap_wanted(count)) run_hook(cs().wraphook);
 
@@ -240,7 +255,6 @@ int run_binding(const KeyBinding& binding, int flag, int count) {
 
 int abort_command(int flag, int count) {
     (void)flag, (void)count;
-    // Keyboard macro recording and playback stop here as well.
     return report_abort();
 }
 

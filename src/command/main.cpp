@@ -9,6 +9,7 @@
 #include "display/redisplay.hpp"
 #include "files/emergency_save.hpp"
 #include "interaction/key_binding.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/termcap_terminal.hpp"
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         if (settings.gflags & GLOBAL_FLAG_EXIT) {
             editor.command.exit_pending = 1;
             close_virtual_screen();
+            remove_shell_folder();
             std::exit(editor.command.exit_status);
         }
         // The exit hook cleared the request: editing continues.

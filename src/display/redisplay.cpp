@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int GLOBAL_FLAG_NO_REDRAW = 0x02;  // $gflags: a garbled screen is not cleared
-constexpr int CURSOR_UNKNOWN = 1000;         // as the message line marks an unknown position
 
 DisplayState& ds() { return editor.display; }
 

@@ -259,15 +259,20 @@ int fill_paragraph(int, int) {
         wp->dot_offset = dot_offset;
         return ABORT;
     }
-    // The old lines go through the deletion primitive rather than being freed
+    // The filled text goes in before the old lines go, so that memory running
+    // out on the way leaves the old paragraph whole after what did go in. The
+    // old lines go through the deletion primitive rather than being freed
     // outright, so that undo brings the paragraph back as it was.
     wp->dot_line = start;
     wp->dot_offset = 0;
-    int status = delete_chars(total, FALSE);
+    int status = insert_text_bytes(text, length);
+    if (status == TRUE) status = insert_newline();
+    if (status == TRUE) status = delete_chars(total, FALSE);
+    // At the end of the buffer the old last line is left empty: it goes with
+    // the line break before it.
+    if (status == TRUE && ends_buffer) status = delete_chars(-1, FALSE);
     if (status == TRUE) {
-        status = insert_text_bytes(text, length);
-        if (status == TRUE && !ends_buffer) status = insert_newline();
-        if (status == TRUE && after_dot > 0) status = backward_character(FALSE, static_cast<int>(after_dot));
+        if (after_dot > 0) status = backward_character(FALSE, static_cast<int>(after_dot));
     }
     reset_horizontal_scroll();
     std::free(text);

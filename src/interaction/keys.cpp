@@ -2,6 +2,7 @@
 
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
+#include "display/redisplay.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/prefix_commands.hpp"
 #include "terminal/interrupt.hpp"
@@ -9,22 +10,66 @@
 namespace {
 
 KeyState& ks() { return editor.keys; }
+KeyboardMacroState& km() { return editor.keyboard_macro; }
+
+// A recorded code; a paste brings its text back, each pass the pastes in the
+// order they were recorded. Codes are kept in 16 bits, the paste's top one too.
+KeyCode played_code(int slot) {
+    KeyboardMacroState& m = km();
+    if (slot == 0) m.next_paste = 0;
+    KeyCode c = static_cast<uint16_t>(m.macro_keys[slot]);
+    if (c == KEY_PASTE && m.next_paste < m.pasted_texts.size())
+        editor.terminal.paste_text = m.pasted_texts[m.next_paste++];
+    return c;
+}
+
+// Playback: the next recorded code, restarting for each further pass; false once
+// the passes are used up, when the display catches up with what the macro did.
+bool next_played_key(KeyCode& c) {
+    KeyboardMacroState& m = km();
+    if (m.macro_cursor < m.macro_end) {
+        c = played_code(m.macro_cursor++);
+        return true;
+    }
+    if (--m.macro_repeat > 0 && m.macro_end > 0) {
+        m.macro_cursor = 1;
+        c = played_code(0);
+        return true;
+    }
+    m.macro_mode = MACRO_STOP;
+    update(FALSE);
+    return false;
+}
+
+void record_key(KeyCode c) {
+    KeyboardMacroState& m = km();
+    m.macro_keys[m.macro_cursor++] = static_cast<int16_t>(c);
+    if (c == KEY_PASTE) m.pasted_texts.push_back(editor.terminal.paste_text);
+    m.macro_end = m.macro_cursor;
+    if (m.macro_cursor == MACRO_SLOTS - 1) {
+        m.macro_mode = MACRO_STOP;
+        term->beep();
+    }
+}
 
 }  // namespace
 
 KeyCode read_raw_key() {
-    // Keyboard macro playback takes its keys here, ahead of the push-back slot.
-    KeyCode c;
+    // A handed-back key comes first, also while a macro plays, and is not recorded
+    // again: it was played or recorded when it was first read.
     if (ks().pushed_back_full) {
-        c = ks().pushed_back_key;
         ks().pushed_back_full = 0;
-    } else {
-        c = next_terminal_key();
+        return ks().lastkey = ks().pushed_back_key;
     }
+    KeyCode c;
+    if (km().macro_mode == MACRO_PLAY && next_played_key(c)) return c;
+    c = next_terminal_key();
     ks().lastkey = c;
-    // Keyboard macro recording appends the key here, after $lastkey is stored.
+    if (km().macro_mode == MACRO_RECORD) record_key(c);
     return c;
 }
+
+void stop_keyboard_macro() { km().macro_mode = MACRO_STOP; }
 
 void push_back_key(KeyCode key) {
     ks().pushed_back_key = key;

@@ -2,8 +2,11 @@
 #pragma once
 #include "base/key_code.hpp"
 
-// The next key from the push-back slot or the terminal, as the terminal delivered it.
+// The next key from the push-back slot, the playing keyboard macro or the
+// terminal, as the terminal delivered it; recorded while a macro is recorded.
 KeyCode read_raw_key();
+// Ends keyboard macro recording or playback (the abort key); the recording stays playable.
+void stop_keyboard_macro();
 // One complete key: the extended form unpacked and control characters folded.
 KeyCode read_key();
 // read_key with one meta or ^X prefix resolved through the bindings.

@@ -1,10 +1,13 @@
 // Mutable state of the message line.
 #pragma once
 
+// The cursor's place is not known, so the next move is always sent.
+constexpr int CURSOR_UNKNOWN = 1000;
+
 struct MessageState {
     int message_present = 0;
-    int cursor_row = 1000;  // 1000: unknown, so the first move is always sent
-    int cursor_column = 1000;
+    int cursor_row = CURSOR_UNKNOWN;
+    int cursor_column = CURSOR_UNKNOWN;
     char lastmesg[128] = "";
     int lastmesg_length = 0;
 };

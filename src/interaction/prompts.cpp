@@ -197,6 +197,7 @@ void write_completion_prompt(const char* prompt, const char* default_text, int k
 
 int report_abort() {
     term->beep();
+    stop_keyboard_macro();
     message_write("[Aborted]");
     return ABORT;
 }

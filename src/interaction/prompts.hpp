@@ -10,7 +10,7 @@ constexpr int COMPLETE_BUFFER = 0;
 constexpr int COMPLETE_COMMAND = 1;
 constexpr int COMPLETE_FILE = 2;
 
-// Beeps and writes "[Aborted]"; returns ABORT.
+// Beeps, ends keyboard macro recording or playback and writes "[Aborted]"; returns ABORT.
 int report_abort();
 // TRUE for y or Y, ABORT for the abort key, FALSE for any other key.
 int ask_yes_no(const char* prompt);

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
+#include "terminal/mouse_reports.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 
 void on_hangup_signal(int signal_number) { editor.terminal.hangup_signal = signal_number; }
@@ -31,6 +33,7 @@ void install_hangup_handlers() {
 void hang_up() {
     std::string report;
     int lost = editor.terminal.emergency_saver ? editor.terminal.emergency_saver(report) : 0;
+    remove_shell_folder();
     // The terminal may still be there (SIGTERM): the cursor goes to the message
     // line, as at an ordinary exit, and the tty gets back its modes. After a
     // hang-up (or the end of input) nothing is sent to it but the report.
@@ -39,6 +42,7 @@ void hang_up() {
         term->move(term->rows, 0);
         term->erase_eol();
         term->flush();
+        set_mouse_reporting(false);
     }
     if (editor.terminal.tty_is_open) {
         termios saved;

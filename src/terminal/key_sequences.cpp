@@ -5,6 +5,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/status.hpp"
+#include "terminal/mouse_reports.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -14,11 +15,6 @@ TerminalState& state() { return editor.terminal; }
 int next_byte() {
     ByteSource* source = state().byte_source;
     return source ? source->read_byte() : read_byte();
-}
-
-int next_byte_timed() {
-    ByteSource* source = state().byte_source;
-    return source ? source->read_byte_timed() : read_byte_timed();
 }
 
 // Queues one input byte. A NUL always takes the three-code form the key reader
@@ -46,7 +42,7 @@ void read_pasted_text() {
     const std::string& end = state().paste_end;
     text.clear();
     for (;;) {
-        int byte = next_byte_timed();
+        int byte = read_sequence_byte_timed();
         if (byte == TIMED_OUT) return;
         text += static_cast<char>(byte);
         if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
@@ -136,14 +132,24 @@ void read_key_sequence() {
         }
         if (n.child == NO_NODE) {
             if (n.key == KEY_PASTE) read_pasted_text();
-            replace_queue(start, n.key);
+            if (n.key != MOUSE_REPORT) {
+                replace_queue(start, n.key);
+                return;
+            }
+            s.key_queue_write = start;
+            read_mouse_report();
             return;
         }
-        byte = next_byte_timed();
+        byte = read_sequence_byte_timed();
         if (byte == TIMED_OUT) return;  // time-out: the bytes so far stay separate keys
         queue_byte(byte);
         node = n.child;
     }
+}
+
+int read_sequence_byte_timed() {
+    ByteSource* source = state().byte_source;
+    return source ? source->read_byte_timed() : read_byte_timed();
 }
 
 bool key_queue_empty() { return state().key_queue_read == state().key_queue_write; }

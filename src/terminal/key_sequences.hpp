@@ -12,6 +12,10 @@ int add_sequence(const char* text, KeyCode key);
 // arrives byte by byte.
 void read_key_sequence();
 
+// The next byte of a sequence from the reader's source: TIMED_OUT when none
+// arrives within half a second.
+int read_sequence_byte_timed();
+
 // The terminal's key queue.
 bool key_queue_empty();
 void queue_key(KeyCode key);  // a full queue drops the key with a beep

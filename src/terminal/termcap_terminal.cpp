@@ -11,6 +11,8 @@
 #include "base/feature_switch.hpp"
 #include "base/status.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/mouse_reports.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -135,6 +137,11 @@ bool TermcapTerminal::load_description(std::string& failure) {
 
     for (const KeyCapability& k : key_capabilities) add_sequence(tgetstr(k.name, nullptr), k.key);
     load_motion();
+    // An xterm-like description names the SGR report's introducer as its mouse key.
+    const char* mouse_key = tgetstr("Km", nullptr);
+    s.mouse_reporting = !std::getenv(NO_MOUSE_VARIABLE) && mouse_key &&
+                        std::strcmp(mouse_key, MOUSE_REPORT_INTRODUCER) == 0 &&
+                        add_sequence(MOUSE_REPORT_INTRODUCER, MOUSE_REPORT) == TRUE;
     return true;
 }
 
@@ -215,6 +222,7 @@ std::string TermcapTerminal::repeated(const char* many, const char* one, int cou
 
 void TermcapTerminal::fail(const char* message) {
     flush();
+    remove_shell_folder();
     std::string line = std::string(message) + "\n";
     ssize_t ignored = write(output_fd_, line.data(), line.size());
     (void)ignored;
@@ -234,6 +242,7 @@ int TermcapTerminal::open() {
     send(strings_[KS]);
     keypad_on_ = true;
     keypad_open();
+    set_mouse_reporting(true);
     bracketed_paste(true);
     flush();
     return 0;
@@ -246,6 +255,7 @@ void TermcapTerminal::close() {
     reset_colours();
     send(leave_screen_);
     flush();
+    set_mouse_reporting(false);
     tty_close();
     cursor_row_ = cursor_column_ = -1;
 }

@@ -6,6 +6,7 @@
 
 #include "terminal/directory.hpp"
 #include "terminal/hangup.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/terminal.hpp"
 
 constexpr int SEQUENCE_POOL_SIZE = 300;
@@ -60,6 +61,7 @@ struct TerminalState {
     int input_fd = 0;   // the tty's keyboard side
     int output_fd = 1;  // where the initialisation string goes when the tty is closed
     bool tty_is_open = false;
+    bool mouse_reporting = false;  // the terminal sends SGR mouse reports while the editor runs
     TtyModes saved_modes;
     TtyModes raw_modes;
     char init_string[256] = "";  // the "is" string, written when the tty is closed
@@ -67,6 +69,7 @@ struct TerminalState {
     char clock_text[32] = "";
     char clock_hours[6] = "";    // the last result of clock_hours_minutes
     char palette[49] = "";       // $palette: the last palette command
+    char shell_folder[128] = ""; // the private folder of shell_folder.hpp, once made
 
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;

@@ -15,6 +15,8 @@
 #include "terminal/hangup.hpp"
 #include "terminal/interrupt.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/mouse_reports.hpp"
+#include "terminal/shell_folder.hpp"
 
 static_assert(sizeof(termios) <= sizeof(TtyModes::bytes), "TtyModes too small for termios");
 
@@ -165,18 +167,23 @@ int run_system_command(const char* command) {
     term->move(term->rows, 0);
     term->flush();
     term->keypad_close();
+    set_mouse_reporting(false);
     term->bracketed_paste(false);
     tty_close();
     int result = std::system(command);
     int status = result == 0 ? TRUE : FALSE;
     screen_garbled = 1;
+    // The command's output has left the cursor where the editor cannot know.
+    editor.message.cursor_row = editor.message.cursor_column = CURSOR_UNKNOWN;
     term->keypad_open();
     term->bracketed_paste(true);
     if (tty_open() != 0) {
         std::fputs("** Error reopening terminal device **\n", stdout);
         std::fflush(stdout);
+        remove_shell_folder();
         std::exit(1);
     }
+    set_mouse_reporting(true);
     return status;
 }
 

@@ -10,6 +10,10 @@
 namespace {
 
 bool request_fails(int& failing_requests) {
+    TextState& t = editor.text;
+    ++t.requests_made;
+    if (t.exhaustion_countdown == 1) return true;
+    if (t.exhaustion_countdown > 1) --t.exhaustion_countdown;
     if (failing_requests > 0) {
         --failing_requests;
         return true;
@@ -47,6 +51,12 @@ bool reclaim_undo_memory() {
             // Not chosen again until it becomes current. The list is tested too:
             // a count out of step with it must not make this loop spin.
             bp->undo_count = 0;
+            bp->last_use = 0;
+            continue;
+        }
+        if (bp == editor.text.undo_replay_buffer && bp->undo_count <= editor.text.undo_replay_left) {
+            // An undo in progress still needs these records: none is given up,
+            // and the buffer is passed over until the undo is done.
             bp->last_use = 0;
             continue;
         }

@@ -39,6 +39,15 @@ struct TextState {
     int failing_heap_requests = 0;
     int heap_requests_before_failing = 0;
     int failing_new_requests = 0;
+    // Test hook: memory runs out at the (n-1)-th request from now, counting both
+    // the heap and operator new, and stays out while this is 1; 0: never. Zero
+    // means off because requests may come before the state is constructed.
+    long exhaustion_countdown = 0;
+    // While an undo replays a command's records, the allocator leaves this many
+    // at the head of the buffer's list alone.
+    Buffer* undo_replay_buffer = nullptr;
+    int undo_replay_left = 0;
+    long requests_made = 0;  // every request to either, for sizing such tests
 
     // Blocks that packed lines are carved from, and the one being filled.
     std::unordered_set<uintptr_t> line_slabs;

@@ -77,12 +77,14 @@ void record_insertion(int count, int c, bool line_break) {
 
 namespace {
 
-// Re-inserts count line breaks, or count copies of a character.
-int reinsert(int count, int c) {
-    if (c != LINE_BREAK) return linsert(count, c);
-    int status = TRUE;
-    for (int i = 0; i < count; ++i) status = insert_newline();
-    return status;
+// Re-inserts count line breaks, or count copies of a character, one at a time;
+// done counts those that went in.
+int reinsert(int count, int c, int& done) {
+    for (done = 0; done < count; ++done) {
+        int status = c == LINE_BREAK ? insert_newline() : linsert(1, c);
+        if (status != TRUE) return status;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -122,17 +124,30 @@ int undo_one() {
         break;
     case UNDO_REPC:
         // The replaced character stood within a line: a carriage return among
-        // the text goes back as that byte, not as a line break.
-        status = delete_chars(1, FALSE);
-        if (status == TRUE) status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+        // the text goes back as that byte, not as a line break. The old one
+        // goes in before the new one goes, so that no memory failure loses both.
+        status = linsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+        if (status == TRUE) status = delete_chars(1, FALSE);
         break;
-    case UNDO_DELC:
-        status = reinsert(up->char_count, static_cast<unsigned char>(up->payload[0]));
+    case UNDO_DELC: {
+        int done = 0;
+        status = reinsert(up->char_count, static_cast<unsigned char>(up->payload[0]), done);
+        up->char_count -= done;  // copies of one character: the rest go in the same place
         break;
+    }
     default:
         status = FALSE;
     }
-    std::free(up);
+    // Text that could not be put back for want of memory stays on the list, so
+    // that a later undo can still bring it back.
+    bool keep = status != TRUE && (up->kind == UNDO_DSTR || up->kind == UNDO_DELC || up->kind == UNDO_REPC);
+    if (keep) {
+        up->next = bp->undo_list;
+        bp->undo_list = up;
+        ++bp->undo_count;
+    } else {
+        std::free(up);
+    }
     undo_suspended = saved_suspended;
     return status;
 }

@@ -9,15 +9,23 @@ int undo(int flag, int count) {
     if (!flag) count = 1;
     if (count <= 0) return FALSE;
     Buffer* bp = current_window->buffer;
-    while (count > 0 && bp->undo_list) {
-        int status;
-        do {
+    TextState& t = editor.text;
+    int saved_use = bp->last_use;
+    int status = TRUE;
+    while (status == TRUE && count > 0 && bp->undo_list) {
+        // The records of one command, up to the next boundary, are replayed
+        // together: memory running out on the way must not take the later ones.
+        int group = 1;
+        for (UndoRecord* up = bp->undo_list->next; up && up->kind != UNDO_CMND; up = up->next) ++group;
+        t.undo_replay_buffer = bp;
+        for (t.undo_replay_left = group - 1; status == TRUE && group-- > 0; t.undo_replay_left = group - 1)
             status = undo_one();
-        } while (status == TRUE && bp->undo_list && bp->undo_list->kind != UNDO_CMND);
         --count;
-        if (status != TRUE) return status;
     }
-    return TRUE;
+    t.undo_replay_buffer = nullptr;
+    t.undo_replay_left = 0;
+    if (bp->last_use == 0) bp->last_use = saved_use;
+    return status;
 }
 
 int delete_undos(int flag, int count) {

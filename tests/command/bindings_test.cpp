@@ -213,18 +213,18 @@ TEST(CommandTable, IsSortedAndNamesOnlyKnownCommands) {
 }
 
 TEST(CommandTable, DefaultBindingsNameKnownCommandsAndDistinctKeys) {
-    // The commands not built yet (mouse, keyboard macros, shell, macro files)
-    // bring their 24 bindings with them.
-    ASSERT_EQ(default_binding_count, 141);
+    // The commands not built yet (macro files) bring their 7 bindings with them.
+    ASSERT_EQ(default_binding_count, 158);
     std::set<KeyCode> keys;
     for (int i = 0; i < default_binding_count; ++i) {
         const char* name = name_of_command(default_bindings[i].command);
         EXPECT_TRUE(name && is_command_name(name)) << default_bindings[i].key;
         EXPECT_TRUE(keys.insert(text_to_key(default_bindings[i].key)).second) << default_bindings[i].key;
     }
-    EXPECT_EQ(text_to_key(default_bindings[0].key), KEY_CTRL | 'A');
-    EXPECT_EQ(text_to_key(default_bindings[140].key), 0x13F);  // ^?
-    EXPECT_EQ(text_to_key(default_bindings[89].key), 0x220);   // M- (blank)
+    EXPECT_EQ(text_to_key(default_bindings[0].key), KEY_MOUSE | 'm');
+    EXPECT_EQ(text_to_key(default_bindings[9].key), KEY_CTRL | 'A');
+    EXPECT_EQ(text_to_key(default_bindings[157].key), 0x13F);  // ^?
+    EXPECT_EQ(text_to_key(default_bindings[106].key), 0x220);  // M- (blank)
 }
 
 TEST(CommandTable, CommandByNameFindsEveryEntryAndNothingElse) {

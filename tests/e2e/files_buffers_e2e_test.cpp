@@ -30,13 +30,6 @@ protected:
     }
     std::vector<std::unique_ptr<pty::Session>> earlier;
 
-    // The rows holding a mode line, top to bottom.
-    std::vector<int> mode_rows() const {
-        std::vector<int> out;
-        for (int r = 0; r < s->rows(); ++r)
-            if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
-        return out;
-    }
 
     // Sends keys that open a prompt and waits for its text on the message line.
     void open_prompt(const std::string& keys, const std::string& prompt) {

@@ -20,7 +20,11 @@ protected:
     // Starts a newline repeated a hundred million times and leaves it working a while.
     void start_huge_repeat() {
         pty::Options o;
-        o.address_space_limit = 1L << 30;  // should the command not stop, it cannot take the machine
+#if !defined(__SANITIZE_ADDRESS__)
+        // Should the command not stop, it cannot take the machine. The address
+        // sanitizer reserves more address space than this at start.
+        o.address_space_limit = 1L << 30;
+#endif
         start({}, o);
         s->send(meta("99999999") + "\r");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

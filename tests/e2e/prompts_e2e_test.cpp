@@ -18,7 +18,7 @@ TEST_F(PromptsE2E, CompletionListPagesAndTheKeyEndingItGoesIntoTheField) {
     // An empty field lists every command, 22 to a page, in table order.
     ASSERT_TRUE(type_until("?", [&] { return message_is("--- more ---"); })) << s->dump();
     EXPECT_TRUE(row_is(0, "abort-command")) << s->dump();
-    EXPECT_TRUE(row_is(1, "add-global-mode")) << s->dump();
+    EXPECT_TRUE(row_is(1, "add-abbrev")) << s->dump();
     const std::string last_of_first_page = text(21);
     EXPECT_FALSE(last_of_first_page.empty()) << s->dump();
 

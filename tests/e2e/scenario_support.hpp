@@ -85,6 +85,13 @@ protected:
         return names;
     }
     std::string mode_row() const { return s->row(s->rows() - 2); }
+    // The rows holding a mode line, top to bottom.
+    std::vector<int> mode_rows() const {
+        std::vector<int> out;
+        for (int r = 0; r < s->rows(); ++r)
+            if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
+        return out;
+    }
 
     // Sends keys, waits until cond holds (limited), then until the output settles.
     bool type_until(const std::string& keys, const std::function<bool()>& cond, int limit_ms = 5000) {

@@ -24,14 +24,14 @@ protected:
 TEST_F(TerminalFeaturesE2E, AlternateScreenIsEnteredAndLeftAroundTheSession) {
     start_with({{"notes.txt", "hello\n"}}, {"notes.txt"});
     const std::string enter = "\x1b[?1049h", leave = "\x1b[?1049l";
-    EXPECT_LT(s->received().find(enter), s->received().find("hello")) << "the alternate screen comes first";
-    EXPECT_EQ(count(s->received(), leave), 0u);
+    EXPECT_LT(s->output().find(enter), s->output().find("hello")) << "the alternate screen comes first";
+    EXPECT_EQ(count(s->output(), leave), 0u);
     EXPECT_TRUE(row_is(0, "hello")) << s->dump();
 
     type(ctrl('x') + ctrl('c'));
     ASSERT_TRUE(s->wait_exit().has_value());
     s->wait_quiet();
-    EXPECT_EQ(count(s->received(), leave), 1u);
+    EXPECT_EQ(count(s->output(), leave), 1u);
     // Back on the shell's screen, which the editor never drew on.
     EXPECT_FALSE(s->screen_contains("hello")) << s->dump();
 }
@@ -41,7 +41,7 @@ TEST_F(TerminalFeaturesE2E, AlternateScreenCanBeTurnedOff) {
     type(ctrl('x') + ctrl('c'));
     ASSERT_TRUE(s->wait_exit().has_value());
     s->wait_quiet();
-    EXPECT_EQ(s->received().find("\x1b[?1049"), std::string::npos);
+    EXPECT_EQ(s->output().find("\x1b[?1049"), std::string::npos);
     EXPECT_TRUE(s->screen_contains("hello")) << s->dump();
     // The terminal is left with the cursor at the start of the message line.
     EXPECT_TRUE(cursor_at(23, 0)) << s->dump();
@@ -68,7 +68,7 @@ TEST_F(TerminalFeaturesE2E, ColourCommandsColourTheWindowOnXterm256) {
     type(ctrl('x') + ctrl('c'));
     ASSERT_TRUE(s->wait_exit().has_value());
     s->wait_quiet();
-    const std::string& sent = s->received();
+    const std::string& sent = s->output();
     EXPECT_GT(sent.rfind("\x1b[39;49m"), sent.rfind("\x1b[44m")) << "no reset after the last colour";
 }
 
@@ -80,7 +80,7 @@ class PasteE2E : public TerminalFeaturesE2E {};
 
 TEST_F(PasteE2E, ABracketedPasteArrivesUnchangedAsOneUndoStep) {
     start_with({{"code.c", ""}}, {"code.c"});
-    EXPECT_NE(s->received().find("\x1b[?2004h"), std::string::npos);
+    EXPECT_NE(s->output().find("\x1b[?2004h"), std::string::npos);
     type(ctrl('x') + "mcmode\r");
     ASSERT_NE(mode_row().find("(CMODE)"), std::string::npos) << s->dump();
 
@@ -103,14 +103,14 @@ TEST_F(PasteE2E, ABracketedPasteArrivesUnchangedAsOneUndoStep) {
     type(ctrl('x') + ctrl('c'));
     ASSERT_TRUE(s->wait_exit().has_value());
     s->wait_quiet();
-    EXPECT_GT(s->received().rfind("\x1b[?2004l"), s->received().rfind("\x1b[?2004h"));
+    EXPECT_GT(s->output().rfind("\x1b[?2004l"), s->output().rfind("\x1b[?2004h"));
 }
 
 // Switched off, the terminal sends a paste as typed keys, and C mode indents
 // each line as it would for typing.
 TEST_F(PasteE2E, WithoutBracketedPasteAPasteIsTyped) {
     start_with({{"code.c", ""}}, {"code.c"}, with_term("xterm", {{"TARNEL_NOPASTE", "1"}}));
-    EXPECT_EQ(s->received().find("\x1b[?2004"), std::string::npos);
+    EXPECT_EQ(s->output().find("\x1b[?2004"), std::string::npos);
     type(ctrl('x') + "mcmode\r");
     ASSERT_TRUE(type_until("if (a) {\r    b();\r}\r", [&] { return row_is(3, ""); })) << s->dump();
     EXPECT_EQ(rows(0, 2), (std::vector<std::string>{"if (a) {", "            b();", "}"})) << s->dump();

@@ -12,13 +12,6 @@ using scenario::mode_line;
 
 class WindowsE2E : public scenario::Scenario {
 protected:
-    // The rows holding a mode line, top to bottom.
-    std::vector<int> mode_rows() const {
-        std::vector<int> out;
-        for (int r = 0; r < s->rows() - 1; ++r)
-            if (s->row(r).find(" Tarnel 4.00 ") != std::string::npos) out.push_back(r);
-        return out;
-    }
     bool mode_rows_are(const std::vector<int>& expected) const { return mode_rows() == expected; }
 
     // Types lines separated by Return and waits until the last one is on screen.

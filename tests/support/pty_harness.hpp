@@ -94,8 +94,8 @@ public:
 
     // Bytes read from the program so far (the terminal traffic it caused).
     long bytes_received() const { return bytes_received_; }
-    // Those bytes themselves, for checking what was sent beyond the screen.
-    const std::string& received() const { return received_; }
+    // Every byte read from the program so far, as it came.
+    const std::string& output() const { return received_; }
     // The colour index of the cell's text and of its background; -1 for the
     // terminal's own colour.
     int foreground(int r, int c) const;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "emergency_fixture.hpp"
+#include "terminal/shell_folder.hpp"
 #include "terminal/tty.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
@@ -31,6 +32,14 @@ TEST_F(HangupTest, EndOfInputSavesAndEndsWithTheHangupStatus) {
     EXPECT_EXIT(read_byte_timed(), testing::ExitedWithCode(HANGUP_EXIT_STATUS), "");
     EXPECT_EQ(contents(directory_ / "work.txt.save"), "unsaved work\n");
     ::close(keyboard[0]);
+}
+
+TEST_F(HangupTest, TheShellCommandsPrivateFolderGoesWithTheEditor) {
+    fs::path folder = fs::path(shell_file_path(CAPTURE_FILE)).parent_path();
+    std::ofstream(folder / CAPTURE_FILE) << "output of a pipe";
+    ASSERT_TRUE(fs::exists(folder));
+    EXPECT_EXIT(hang_up(), testing::ExitedWithCode(HANGUP_EXIT_STATUS), "");
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(HangupTest, SignalWhileWaitingForAKeySavesAndEnds) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <termcap.h>
 
@@ -364,15 +365,30 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     std::string is = t.capability("is"), ks = t.capability("ks"), ke = t.capability("ke");
     std::string ti = tgetstr("ti", nullptr), te = tgetstr("te", nullptr);
     std::string paste_on = tgetstr("BE", nullptr), paste_off = tgetstr("BD", nullptr);
+    // xterm's description names the SGR mouse report as its mouse key: reporting goes on.
+    const std::string mouse_on = "\x1b[?1002h\x1b[?1006h", mouse_off = "\x1b[?1006l\x1b[?1002l";
     // The alternate screen is entered after the initialisation, bracketed
     // paste switched on last; the keypad string goes once: a second one would
     // change nothing.
-    EXPECT_EQ(drain(), is + ti + ks + paste_on);
+    EXPECT_EQ(drain(), is + ti + ks + mouse_on + paste_on);
     t.keypad_open();
     EXPECT_EQ(drain(), "");
     t.keypad_close();
     t.keypad_open();
     EXPECT_EQ(drain(), ke + ks);
+
+    // A report becomes the extended mouse key: a left press at column 5, row 3.
+    const std::string press = "\x1b[<0;5;3M";
+    ASSERT_EQ(write(master, press.data(), press.size()), static_cast<ssize_t>(press.size()));
+    std::vector<KeyCode> report;
+    for (int i = 0; i < 5; ++i) report.push_back(t.get_key());
+    EXPECT_EQ(report, (std::vector<KeyCode>{0, KEY_MOUSE >> 8, 4, 2, 'a'}));
+
+    // A shell command runs with reporting off, and it comes back on afterwards.
+    EXPECT_EQ(run_system_command("true"), TRUE);
+    std::string around = drain();
+    size_t off = around.find(mouse_off), on = around.rfind(mouse_on);
+    EXPECT_TRUE(off != std::string::npos && on != std::string::npos && off < on) << around;
 
     // ^C, ^Z and ^S are keys, not signals or flow control.
     ASSERT_EQ(write(master, "\x03\x1a\x13", 3), 3);
@@ -387,7 +403,14 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     EXPECT_EQ(t.get_key(), 'b');
 
     t.close();
-    EXPECT_EQ(drain(), ke + paste_off + te + is);
+    EXPECT_EQ(drain(), ke + paste_off + te + mouse_off + is);
+
+    // With TARNEL_NOMOUSE set the terminal is left to its own selection.
+    setenv("TARNEL_NOMOUSE", "1", 1);
+    ASSERT_EQ(t.open(), 0);
+    t.close();
+    unsetenv("TARNEL_NOMOUSE");
+    EXPECT_EQ(drain(), is + ti + ks + paste_on + ke + paste_off + te + is);
     termios after{};
     tcgetattr(slave, &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -401,7 +424,7 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     t.close();
     unsetenv("TARNEL_NOALTSCREEN");
     unsetenv("TARNEL_NOPASTE");
-    EXPECT_EQ(drain(), is + ks + ke + is);
+    EXPECT_EQ(drain(), is + ks + mouse_on + ke + mouse_off + is);
     EXPECT_EQ(editor.terminal.paste_end, "");
 
     signal(SIGHUP, SIG_DFL);
