@@ -6,8 +6,9 @@
 //
 //   showing a 200-line file at start                 (target: at most 1450 bytes,
 //                                                      not counting the strings that
-//                                                      enter the alternate screen and
-//                                                      switch bracketed paste on)
+//                                                      switch the terminal's modes on:
+//                                                      alternate screen, bracketed
+//                                                      paste, mouse reports)
 //   typing 20 characters at the end of a line         (target: at most 400 bytes)
 //   typing 20 characters at the start of a line of 60 (target: at most 5 per key)
 //   deleting 20 characters there                      (one key each)
@@ -28,14 +29,17 @@ namespace {
 
 constexpr int kQuietMs = 120;
 
-// The length of xterm's strings for the alternate screen and for bracketed
-// paste, which the first screen sends besides drawing.
-long mode_string_bytes() {
+// The bytes of the mode strings the editor sent at start besides drawing:
+// xterm's alternate screen and bracketed paste strings, and the mouse reports.
+long mode_string_bytes(const std::string& sent) {
     static char entry[4096];
     if (tgetent(entry, "xterm") != 1) return 0;
-    long total = 0;
+    std::vector<std::string> modes = {"\x1b[?1002h\x1b[?1006h"};
     for (const char* name : {"ti", "BE"})
-        if (const char* string = tgetstr(name, nullptr)) total += static_cast<long>(std::strlen(string));
+        if (const char* string = tgetstr(name, nullptr)) modes.push_back(string);
+    long total = 0;
+    for (const std::string& mode : modes)
+        if (sent.find(mode) != std::string::npos) total += static_cast<long>(mode.size());
     return total;
 }
 
@@ -89,6 +93,7 @@ int main() {
     }
     // The first screen of a 200-line file, from the start of the program.
     std::vector<long> starts;
+    long modes = 0;
     for (int i = 0; i < 3; ++i) {
         pty::Options o;
         o.args = {"short.txt"};
@@ -99,11 +104,11 @@ int main() {
             return 1;
         }
         first.wait_quiet(300);
-        starts.push_back(first.bytes_received());
+        modes = mode_string_bytes(first.output());
+        starts.push_back(first.bytes_received() - modes);
         first.kill_child();
     }
-    long modes = mode_string_bytes();
-    long start = median(starts) - modes;
+    long start = median(starts);
 
     pty::Options o;
     o.args = {"text.txt"};
@@ -152,7 +157,7 @@ int main() {
     std::printf("  full rewrite of the screen (clear-and-redraw, median of 3): %6ld bytes\n", full_redraw);
     std::printf("  first screen of a 200-line file (median of 3):             %6ld bytes (%.2f full rewrites; target <= 1450: %s)\n",
                 start, double(start) / double(full_redraw), verdict(start <= 1450));
-    std::printf("    (and the %ld bytes that enter the alternate screen and switch bracketed paste on)\n", modes);
+    std::printf("    (and the %ld bytes of the strings that switch the terminal's modes on)\n", modes);
     std::printf("  typing 20 characters at the end of a line:                 %6ld bytes (%.1f per key; target <= 400: %s)\n",
                 typing_end, typing_end / 20.0, verdict(typing_end <= 400));
     std::printf("  typing 20 characters at the start of a line of 60:         %6ld bytes (%ld per key, median; target <= 5: %s)\n",
