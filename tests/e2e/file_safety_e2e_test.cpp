@@ -19,7 +19,7 @@ using scenario::read_file;
 
 class FileSafetyE2E : public scenario::Scenario {};
 
-constexpr int NOBODY = 65534;
+using scenario::NOBODY;
 
 TEST_F(FileSafetyE2E, AnUnreadableFileIsNotANewFileAndASaveOverItAsksFirst) {
     // Root reads any file: the editor runs as nobody.

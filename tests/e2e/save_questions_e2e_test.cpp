@@ -14,9 +14,24 @@ using scenario::ctrl;
 using scenario::read_file;
 using scenario::write_file;
 
-class SaveQuestionsE2E : public scenario::Scenario {};
+class SaveQuestionsE2E : public scenario::Scenario {
+protected:
+    // ^X^S asks the question: "n" leaves the file as it was, and a second
+    // ^X^S answered "y" writes the buffer.
+    void save_asks(const std::string& question, const std::string& file, const std::string& kept,
+                   const std::string& written) {
+        ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is(question + " [y/n]?"); }))
+            << s->dump();
+        ASSERT_TRUE(type_until("n", [&] { return message_is("[Aborted]"); })) << s->dump();
+        EXPECT_EQ(read_file(path(file)), kept);
+        ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is(question + " [y/n]?"); }))
+            << s->dump();
+        ASSERT_TRUE(type_until("y", [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
+        EXPECT_EQ(read_file(path(file)), written);
+    }
+};
 
-constexpr int NOBODY = 65534;
+using scenario::NOBODY;
 
 TEST_F(SaveQuestionsE2E, AFileChangedOnDiskIsReportedAndSavingOverItAsks) {
     start_with({{"a.txt", "alpha\n"}, {"b.txt", "bravo\n"}}, {"a.txt", "b.txt"});
@@ -28,16 +43,7 @@ TEST_F(SaveQuestionsE2E, AFileChangedOnDiskIsReportedAndSavingOverItAsks) {
     ASSERT_TRUE(type_until(ctrl('x') + "x", [&] { return message_is("[File changed on disk]"); })) << s->dump();
     EXPECT_TRUE(row_is(0, "xalpha"));
 
-    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'),
-                           [&] { return message_is("File changed on disk; write anyway [y/n]?"); }))
-        << s->dump();
-    ASSERT_TRUE(type_until("n", [&] { return message_is("[Aborted]"); })) << s->dump();
-    EXPECT_EQ(read_file(path("a.txt")), "changed by another program\n");
-
-    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message().find("[y/n]?") != std::string::npos; }))
-        << s->dump();
-    ASSERT_TRUE(type_until("y", [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
-    EXPECT_EQ(read_file(path("a.txt")), "xalpha\n");
+    save_asks("File changed on disk; write anyway", "a.txt", "changed by another program\n", "xalpha\n");
 }
 
 TEST_F(SaveQuestionsE2E, WriteFileOntoAnotherFileAsks) {
@@ -67,16 +73,7 @@ TEST_F(SaveQuestionsE2E, AFolderWithoutRoomForASafeCopyOffersToWriteInPlace) {
     ASSERT_TRUE(s->wait_for([&] { return message_is("[Read 1 line]"); })) << s->dump();
 
     ASSERT_TRUE(type_until("new ", [&] { return row_is(0, "new old"); })) << s->dump();
-    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'),
-                           [&] { return message_is("Cannot make a safe copy here; write in place [y/n]?"); }))
-        << s->dump();
-    ASSERT_TRUE(type_until("n", [&] { return message_is("[Aborted]"); })) << s->dump();
-    EXPECT_EQ(read_file(path("locked/notes.txt")), "old\n");
-
-    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message().find("[y/n]?") != std::string::npos; }))
-        << s->dump();
-    ASSERT_TRUE(type_until("y", [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
-    EXPECT_EQ(read_file(path("locked/notes.txt")), "new old\n");
+    save_asks("Cannot make a safe copy here; write in place", "locked/notes.txt", "old\n", "new old\n");
     // Nothing else was made in the folder, which refused it anyway.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("locked")), {}), 1);
 }

@@ -17,6 +17,9 @@
 
 namespace scenario {
 
+// The user id the permission scenarios run the editor as.
+constexpr int NOBODY = 65534;
+
 using pty::ctrl;
 using pty::meta;
 
