@@ -4,21 +4,14 @@
 // of prose-like lines; every byte read from the pty master is counted, key by
 // key, after the output has settled.
 //
-//   showing a 200-line file at start                 (target: at most 1450 bytes,
-//                                                      not counting the strings that
-//                                                      switch the terminal's modes on:
-//                                                      alternate screen, bracketed
-//                                                      paste, mouse reports)
+//   showing a 200-line file at start                 (target: at most 1450 bytes)
 //   typing 20 characters at the end of a line         (target: at most 400 bytes)
 //   typing 20 characters at the start of a line of 60 (target: at most 5 per key)
 //   deleting 20 characters there                      (one key each)
 //   scrolling 20 lines one at a time at the bottom    (one key each)
 //   ten page-downs                                    (target: at most 1300 per page)
-#include <termcap.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,20 +21,6 @@
 namespace {
 
 constexpr int kQuietMs = 120;
-
-// The bytes of the mode strings the editor sent at start besides drawing:
-// xterm's alternate screen and bracketed paste strings, and the mouse reports.
-long mode_string_bytes(const std::string& sent) {
-    static char entry[4096];
-    if (tgetent(entry, "xterm") != 1) return 0;
-    std::vector<std::string> modes = {"\x1b[?1002h\x1b[?1006h"};
-    for (const char* name : {"ti", "BE"})
-        if (const char* string = tgetstr(name, nullptr)) modes.push_back(string);
-    long total = 0;
-    for (const std::string& mode : modes)
-        if (sent.find(mode) != std::string::npos) total += static_cast<long>(mode.size());
-    return total;
-}
 
 // Bytes the editor sends in answer to one batch of keys.
 long bytes_for(pty::Session& s, const std::string& keys) {
@@ -91,24 +70,31 @@ int main() {
         std::fprintf(stderr, "this build has no tarnel program\n");
         return 1;
     }
-    // The first screen of a 200-line file, from the start of the program.
-    std::vector<long> starts;
-    long modes = 0;
-    for (int i = 0; i < 3; ++i) {
-        pty::Options o;
-        o.args = {"short.txt"};
-        pty::Session first(pty::tarnel_binary(), o);
-        write_text(first.directory() + "/short.txt", 200);
-        if (!first.start() || !first.wait_for_text("File: short.txt")) {
-            std::fprintf(stderr, "the editor did not show the file:\n%s", first.dump().c_str());
-            return 1;
+    // The first screen of a 200-line file, from the start of the program; also
+    // without the strings that switch the terminal's modes on (mouse reports,
+    // the alternate screen, bracketed paste), which came after the target was set.
+    auto first_screen = [](bool modes) {
+        std::vector<long> starts;
+        for (int i = 0; i < 3; ++i) {
+            pty::Options o;
+            o.args = {"short.txt"};
+            if (!modes)
+                for (const char* off : {"TARNEL_NOMOUSE", "TARNEL_NOALTSCREEN", "TARNEL_NOPASTE"}) o.env[off] = "1";
+            pty::Session first(pty::tarnel_binary(), o);
+            write_text(first.directory() + "/short.txt", 200);
+            if (!first.start() || !first.wait_for_text("File: short.txt")) {
+                std::fprintf(stderr, "the editor did not show the file:\n%s", first.dump().c_str());
+                return -1L;
+            }
+            first.wait_quiet(300);
+            starts.push_back(first.bytes_received());
+            first.kill_child();
         }
-        first.wait_quiet(300);
-        modes = mode_string_bytes(first.output());
-        starts.push_back(first.bytes_received() - modes);
-        first.kill_child();
-    }
-    long start = median(starts);
+        return median(starts);
+    };
+    long start = first_screen(true);
+    long start_without_modes = first_screen(false);
+    if (start < 0 || start_without_modes < 0) return 1;
 
     pty::Options o;
     o.args = {"text.txt"};
@@ -157,7 +143,8 @@ int main() {
     std::printf("  full rewrite of the screen (clear-and-redraw, median of 3): %6ld bytes\n", full_redraw);
     std::printf("  first screen of a 200-line file (median of 3):             %6ld bytes (%.2f full rewrites; target <= 1450: %s)\n",
                 start, double(start) / double(full_redraw), verdict(start <= 1450));
-    std::printf("    (and the %ld bytes of the strings that switch the terminal's modes on)\n", modes);
+    std::printf("    the same without the mode strings (mouse, alternate screen, paste): %ld bytes (target <= 1450: %s)\n",
+                start_without_modes, verdict(start_without_modes <= 1450));
     std::printf("  typing 20 characters at the end of a line:                 %6ld bytes (%.1f per key; target <= 400: %s)\n",
                 typing_end, typing_end / 20.0, verdict(typing_end <= 400));
     std::printf("  typing 20 characters at the start of a line of 60:         %6ld bytes (%ld per key, median; target <= 5: %s)\n",

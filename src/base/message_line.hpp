@@ -5,12 +5,23 @@
 
 // Moves the terminal cursor unless it is known to be there already.
 void move_cursor(int row, int column);
-// Writes c on the message line (never into its last column) and records it in
-// $lastmesg; a backspace takes back the last recorded character.
+// Writes c on the message line in visible form (control characters as ^X, bytes
+// 128 to 159 as ^! and the ^X form of the byte less 128), never into its last
+// column, and records what it showed in $lastmesg.
 void message_put_char(int c);
 void message_put_string(const char* text);
+// The columns message_put_char takes for c: 1, 2 or 4.
+int visible_width(int c);
+// Erases the last columns written (an echo taken back) and their record.
+void message_rub_out(int columns);
+// Sends a line feed from the message line: the screen scrolls up a line and is
+// redrawn in full at the next update.
+void message_line_feed();
+// Writes $lastmesg again (the part after its last line feed), as after a full redraw.
+void message_redraw();
 void message_erase();
-// Formats with %d %D %o %x %s %f and %% (no widths); does nothing while $discmd is off.
+// Formats with %d %D %o %x %s %f and %% (no widths); does nothing while $discmd is
+// off. A line feed in the format scrolls (message_line_feed).
 void message_write(const char* format, ...);
 // Writes the text literally, even while $discmd is off.
 void message_force(const char* text);

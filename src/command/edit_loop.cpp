@@ -15,7 +15,8 @@ namespace {
 
 // After a failing macro line the report stays until a key is pressed.
 void pause_after_macro_error() {
-    message_force("\n--- Press any key to Continue ---");
+    message_line_feed();
+    message_force("--- Press any key to Continue ---");
     read_raw_key();
     screen_garbled = 1;
     update(FALSE);
@@ -43,6 +44,9 @@ void note_file_changed_on_disk() {
 
 void apply_window_size() {
     window_size_changed = 0;
+    // A size below the smallest the editor draws in is waited out rather than
+    // left on the screen.
+    wait_for_usable_size();
     int rows, columns;
     if (!read_window_size(rows, columns)) return;
     resize_virtual_screen(rows, columns);

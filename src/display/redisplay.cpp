@@ -10,6 +10,7 @@
 #include "display/input_check.hpp"
 #include "display/mode_line.hpp"
 #include "display/virtual_screen.hpp"
+#include "terminal/hangup.hpp"
 #include "text/allocator.hpp"
 #include "text/column.hpp"
 
@@ -683,7 +684,9 @@ void resize_virtual_screen(int rows, int columns) {
     release_screen_images();
     term->rows = term->max_rows = rows - 1;
     term->columns = term->max_columns = columns;
-    if (!build_images(term->max_rows, term->max_columns)) return;
+    // Without the images nothing can be drawn any more: the editor ends as after
+    // a hang-up, the changed buffers saved, rather than by a plain exit.
+    if (!build_images(term->max_rows, term->max_columns)) hang_up();
     // What the terminal shows after a size change is unknown: clear it at the next update.
     set_cursor_unknown();
     screen_garbled = 1;
@@ -725,6 +728,12 @@ void frame_window(Window* wp) {
 int update(int force) {
     if (!ds().virtual_rows || !current_window) return TRUE;
     if (!force && input_waiting()) return TRUE;
+
+    // A garbled screen is redrawn from the windows, mode lines included: the
+    // virtual image may be as stale as the terminal (rebuilt after a suspension
+    // or a size change, or overwritten by a listing).
+    if (screen_garbled && !(settings.gflags & GLOBAL_FLAG_NO_REDRAW))
+        for (Window* wp = window_list; wp; wp = wp->next) wp->flags |= WINDOW_HARD | WINDOW_MODE;
 
     for (Window* wp = window_list; wp; wp = wp->next) {
         if (!wp->flags) continue;
@@ -777,6 +786,9 @@ void update_physical(int force) {
 }
 
 void clear_terminal_and_resend() {
+    // The message line is a row of the screen too: a message shown before the
+    // clear (a prompt waiting for its reply, an error) is shown again after it.
+    bool message_shown = editor.message.message_present;
     if (ds().virtual_rows) {
         int rows = screen_rows();
         for (int r = 0; r < rows; ++r) {
@@ -797,6 +809,7 @@ void clear_terminal_and_resend() {
     editor.message.cursor_column = 0;
     screen_garbled = 0;
     editor.message.message_present = 0;
+    if (message_shown) message_redraw();
 }
 
 void adopt_screen_size() {

@@ -1,6 +1,7 @@
 #include "display/virtual_screen.hpp"
 
 #include "base/editor_state.hpp"
+#include "text/column.hpp"
 
 namespace {
 DisplayState& ds() { return editor.display; }
@@ -47,7 +48,7 @@ void virtual_put_char(int c) {
         put_plain(c);  // only counted; the last column shows "$"
         return;
     }
-    if (settings.disphigh && c >= 0x80) {
+    if (shown_with_high_prefix(c)) {
         put_plain('^');
         put_plain('!');
         c -= 0x80;

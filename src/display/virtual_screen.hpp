@@ -12,7 +12,7 @@ VideoRow* virtual_row(int row);  // null outside the image
 
 void virtual_move(int row, int column);
 // Writes one character at the write position: tabs expanded with $hardtab, control
-// characters in caret form, bytes 128 and above as ^! and the rest with $disphigh,
+// characters in caret form, bytes shown_with_high_prefix (text/column.hpp) as ^! and the rest,
 // and "$" in the last column for text beyond the screen width.
 void virtual_put_char(int c);
 // Writes the characters of a line; the part beyond the screen width is not

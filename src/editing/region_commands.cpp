@@ -20,21 +20,22 @@ Line* chain_end(Line* lp) {
     return lp;
 }
 
-// Appends the region's text to the current kill slot; FALSE when memory runs out.
-int append_region_to_kill(const Region& region) {
+// Gets the region and adds its text to the kill ring, as a kill command does;
+// TRUE, or the failure (no mark, or memory run out).
+int region_into_kill_ring(Region& region) {
+    int status = get_region(&region);
+    if (status != TRUE) return status;
+    begin_kill();
     return for_each_region_char(region, [](int c) { return kill_append(c) == TRUE; });
 }
 
 }  // namespace
 
 int kill_region(int, int) {
-    Region region;
-    int status = get_region(&region);
-    if (status != TRUE) return status;
-    begin_kill();
     // The whole region goes into the kill ring before any of it is deleted: when
     // memory runs out, the text is still in the buffer or already in the ring.
-    status = append_region_to_kill(region);
+    Region region;
+    int status = region_into_kill_ring(region);
     if (status != TRUE) return status;
     record_undo(UNDO_CPOS, 0, 0);
     current_window->dot_line = region.line;
@@ -44,10 +45,7 @@ int kill_region(int, int) {
 
 int copy_region(int, int) {
     Region region;
-    int status = get_region(&region);
-    if (status != TRUE) return status;
-    begin_kill();
-    status = append_region_to_kill(region);
+    int status = region_into_kill_ring(region);
     if (status != TRUE) return status;
     message_write("[region copied]");
     return TRUE;

@@ -100,17 +100,12 @@ KeyCode read_prefixed_key() {
 }
 
 int echochar(int c) {
-    int columns;
-    if (c == '\r') {
+    int columns = 4;
+    if (c == '\r')
         message_put_string("<NL>");
-        columns = 4;
-    } else if (is_control_byte(c)) {
-        message_put_char('^');
-        message_put_char(c ^ 0x40);
-        columns = 2;
-    } else {
+    else {
         message_put_char(c);
-        columns = 1;
+        columns = visible_width(c);
     }
     term->flush();
     return columns;

@@ -1,8 +1,10 @@
 #include "base/message_line.hpp"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "base/editor_state.hpp"
+#include "base/text_copy.hpp"
 
 namespace {
 
@@ -33,6 +35,32 @@ void put_decimal(int value) {
     }
 }
 
+void record(int c) {
+    if (ms().lastmesg_length < static_cast<int>(sizeof ms().lastmesg) - 1) {
+        ms().lastmesg[ms().lastmesg_length++] = static_cast<char>(c);
+    }
+    ms().lastmesg[ms().lastmesg_length] = '\0';
+}
+
+// Writes one printable character, never into the line's last column.
+void put_shown(int c) {
+    if (ms().cursor_column + 1 < term->columns) term->put_char(c);
+    ++ms().cursor_column;
+    record(c);
+}
+
+// Moves the cursor back a column and takes back the last recorded character. The
+// backspace is sent only where the terminal's cursor really stands on the
+// visible part.
+void back_one_column() {
+    if (ms().cursor_column > 0) {
+        if (ms().cursor_column < term->columns) term->put_char('\b');
+        --ms().cursor_column;
+    }
+    if (ms().lastmesg_length > 0) --ms().lastmesg_length;
+    ms().lastmesg[ms().lastmesg_length] = '\0';
+}
+
 }  // namespace
 
 void move_cursor(int row, int column) {
@@ -42,28 +70,58 @@ void move_cursor(int row, int column) {
     term->move(row, column);
 }
 
+int visible_width(int c) {
+    c &= 0xFF;
+    if (c >= 0x80 && c < 0xA0) return 2 + visible_width(c - 0x80);
+    return c < 0x20 || c == 0x7F ? 2 : 1;
+}
+
 void message_put_char(int c) {
-    if (c == '\b') {
-        // A backspace moves the cursor back, so the column must follow it; it is sent
-        // only where the terminal's cursor really stands on the visible part.
-        if (ms().cursor_column > 0) {
-            if (ms().cursor_column < term->columns) term->put_char(c);
-            --ms().cursor_column;
-        }
-        if (ms().lastmesg_length > 0) --ms().lastmesg_length;
-        ms().lastmesg[ms().lastmesg_length] = '\0';
-        return;
+    c &= 0xFF;
+    // Nothing shown here reaches the terminal as a control code: control
+    // characters take the caret form and the terminal's 8-bit control codes
+    // (128 to 159) "^!" and the caret form of the character less 128, as the
+    // text of a window shows them. $lastmesg records what is shown.
+    if (c >= 0x80 && c < 0xA0) {
+        put_shown('^');
+        put_shown('!');
+        c -= 0x80;
     }
-    if (ms().cursor_column + 1 < term->columns) term->put_char(c);
-    ++ms().cursor_column;
-    if (ms().lastmesg_length < static_cast<int>(sizeof ms().lastmesg) - 1) {
-        ms().lastmesg[ms().lastmesg_length++] = static_cast<char>(c);
+    if (c < 0x20 || c == 0x7F) {
+        put_shown('^');
+        put_shown(c ^ 0x40);
+    } else {
+        put_shown(c);
     }
-    ms().lastmesg[ms().lastmesg_length] = '\0';
 }
 
 void message_put_string(const char* text) {
     while (*text) message_put_char(static_cast<unsigned char>(*text++));
+}
+
+void message_rub_out(int columns) {
+    for (int i = 0; i < columns; ++i) {
+        back_one_column();
+        put_shown(' ');
+        back_one_column();
+    }
+}
+
+void message_line_feed() {
+    // The line feed scrolls the whole screen up a line: every row is then wrong,
+    // and the next update redraws them all.
+    term->put_char('\n');
+    ms().cursor_column = 0;
+    screen_garbled = 1;
+    record('\n');
+}
+
+void message_redraw() {
+    // Everything up to the last line feed has scrolled away.
+    char text[sizeof ms().lastmesg];
+    const char* start = std::strrchr(ms().lastmesg, '\n');
+    copy_bounded(text, start ? start + 1 : ms().lastmesg, sizeof text - 1);
+    message_write("%s", text);
 }
 
 void message_erase() {
@@ -94,6 +152,12 @@ void message_write(const char* format, ...) {
     va_list args;
     va_start(args, format);
     for (const char* p = format; *p; ++p) {
+        // A line feed of the format itself is the one control the editor sends
+        // on purpose; in every argument it is shown like any control character.
+        if (*p == '\n') {
+            message_line_feed();
+            continue;
+        }
         if (*p != '%') {
             message_put_char(static_cast<unsigned char>(*p));
             continue;

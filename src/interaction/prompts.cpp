@@ -29,27 +29,14 @@ bool reply_from_command_line(char* out, int size, bool for_completion, int* stat
     return false;
 }
 
-bool is_control(int c) { return c < 0x20 || c == 0x7F; }
-
 // Echo of typed reply text, in visible form; silent while $disinp is off.
 void echo_reply_char(int c) {
-    if (!settings.disinp) return;
-    if (c == '\r') {
-        message_put_string("<NL>");
-    } else if (is_control(c)) {
-        message_put_char('^');
-        message_put_char(c ^ 0x40);
-    } else {
-        message_put_char(c);
-    }
+    if (settings.disinp) echochar(c);
 }
 
 // Erases the echo of one reply character (as many columns as its visible form took).
 void erase_reply_char(int c) {
-    if (!settings.disinp) return;
-    message_put_string("\b \b");
-    if (is_control(c)) message_put_string("\b \b");
-    if (c == '\r') message_put_string("\b\b  \b\b");
+    if (settings.disinp) message_rub_out(c == '\r' ? 4 : visible_width(c));
 }
 
 // The completion field: what the name prompt has collected so far.
@@ -70,8 +57,9 @@ struct Field {
     }
     void rub_out() {
         if (length <= 0 || length > maximum) return;
-        text[--length] = '\0';
-        message_put_string("\b \b");
+        int removed = static_cast<unsigned char>(text[--length]);
+        text[length] = '\0';
+        message_rub_out(visible_width(removed));
     }
     void rub_out_all() {
         while (length) rub_out();

@@ -11,7 +11,7 @@ int text_to_integer(std::string_view text) {
         ++i;
     }
     if (i < text.size() && text[i] == '+') ++i;
-    // Unsigned arithmetic gives the specified 32-bit wrap without overflow.
+    // Unsigned arithmetic wraps at 32 bits as macro integers do, without overflow.
     std::uint32_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');

@@ -12,17 +12,24 @@
 #include "base/editor_state.hpp"
 #include "terminal/mouse_reports.hpp"
 #include "terminal/shell_folder.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
-void on_hangup_signal(int signal_number) { editor.terminal.hangup_signal = signal_number; }
+void on_hangup_signal(int signal_number) {
+    editor.terminal.hangup_signal = signal_number;
+    wake_reader();
+}
 
 void install_hangup_handlers() {
     struct sigaction action {};
     action.sa_handler = on_hangup_signal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a waiting read returns EINTR and the reader acts on the flag.
+    // No SA_RESTART: a write blocked on a terminal that has gone returns, and the
+    // writer gives up on the flag; a waiting read is woken through the wake-up pipe.
     action.sa_flags = 0;
-    for (int sig : {SIGHUP, SIGTERM}) {
+    // An interrupt or quit from outside (the keys send none in raw mode) ends the
+    // editor as a termination does, never without the emergency save.
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
         // A signal ignored when the editor started (nohup) stays ignored.
         struct sigaction previous {};
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;

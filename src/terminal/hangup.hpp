@@ -1,6 +1,6 @@
 // Losing the terminal: when the keyboard side reaches end of file or fails, or
-// SIGHUP or SIGTERM arrives, every changed buffer is written to an emergency file
-// and the editor ends with HANGUP_EXIT_STATUS.
+// SIGHUP, SIGTERM, SIGINT or SIGQUIT arrives, every changed buffer is written to
+// an emergency file and the editor ends with HANGUP_EXIT_STATUS.
 #pragma once
 #include <string>
 

@@ -19,6 +19,9 @@ bool poll_interrupt() {
     TerminalState& t = editor.terminal;
     t.interrupt_countdown = INTERRUPT_STEPS;
     if (t.hangup_signal) hang_up();
+    // Keys are read only from a keyboard that is the editor's (the tty in raw
+    // mode, or a test's probe): a test's stdin holds no keys of its terminal.
+    if (!t.tty_is_open && !t.typeahead_probe) return false;
     long now = now_ms();
     if (now - t.last_interrupt_poll < INTERRUPT_POLL_MS) return false;
     t.last_interrupt_poll = now;

@@ -10,9 +10,11 @@
 #include "base/editor_state.hpp"
 #include "base/feature_switch.hpp"
 #include "base/status.hpp"
+#include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/mouse_reports.hpp"
 #include "terminal/shell_folder.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -226,6 +228,9 @@ void TermcapTerminal::fail(const char* message) {
     std::string line = std::string(message) + "\n";
     ssize_t ignored = write(output_fd_, line.data(), line.size());
     (void)ignored;
+    // Opened again after a suspension, the editor has text to lose: it ends as
+    // after a hang-up, with the emergency save.
+    if (opened_) hang_up();
     std::exit(1);
 }
 
@@ -245,6 +250,7 @@ int TermcapTerminal::open() {
     set_mouse_reporting(true);
     bracketed_paste(true);
     flush();
+    opened_ = true;
     return 0;
 }
 

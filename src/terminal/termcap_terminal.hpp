@@ -116,4 +116,5 @@ private:
     int cursor_column_ = -1;
     bool newline_returns_ = false;  // the tty turns a line feed into CR LF
     bool keypad_on_ = false;
+    bool opened_ = false;  // once open has succeeded, a failure has buffers to save
 };

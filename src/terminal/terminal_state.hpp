@@ -22,16 +22,21 @@ struct SequenceNode {
     KeyCode key = 0;
 };
 
-// What the timed read gives when nothing arrives within half a second: a value no
-// byte has, so that a typed byte 0xFF is not mistaken for a time-out and lost.
+// What the timed read gives when nothing arrives within the escape delay: a value
+// no byte has, so that a typed byte 0xFF is not mistaken for a time-out and lost.
 constexpr int TIMED_OUT = -1;
+
+// The wait for the rest of an escape sequence when ESCDELAY (milliseconds) is not
+// set: terminals send a whole sequence in one write, so a tenth of a second is
+// plenty, and ending a prompt with ESC costs no more than that.
+constexpr int DEFAULT_ESCAPE_DELAY_MS = 100;
 
 // Where the key-sequence reader takes its bytes from; null in the state means the tty.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual int read_byte() = 0;        // blocking
-    virtual int read_byte_timed() = 0;  // TIMED_OUT when nothing arrives within half a second
+    virtual int read_byte_timed() = 0;  // TIMED_OUT when nothing arrives within the escape delay
 };
 
 // The saved and raw tty attributes, held as opaque bytes so that the system's
@@ -73,8 +78,19 @@ struct TerminalState {
 
     // Set by signal handlers only; acted on by the main flow.
     volatile std::sig_atomic_t window_size_changed = 0;
-    volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM
+    volatile std::sig_atomic_t hangup_signal = 0;  // the signal number of a pending SIGHUP/SIGTERM/SIGINT/SIGQUIT
+    volatile std::sig_atomic_t stop_requested = 0;  // SIGTSTP from outside
+    volatile std::sig_atomic_t continued = 0;       // SIGCONT
     EmergencySaver emergency_saver = nullptr;       // what hang_up runs to keep the text
+
+    // Called by a waiting reader when a size change, a stop or a continue is
+    // pending; it clears what it handles. Set by the layer that owns the screen;
+    // without it the records stay for the edit loop and the read goes on.
+    void (*interruption_handler)() = nullptr;
+    // Stops the process (null: by the terminal stop signal); tests count instead.
+    void (*stop_process)() = nullptr;
+
+    int escape_delay_ms = DEFAULT_ESCAPE_DELAY_MS;  // from ESCDELAY when the tty is opened
 
     // The interrupt check of long loops (interrupt.hpp): calls left before the
     // clock is read, when the keyboard was last asked (steady-clock

@@ -17,6 +17,7 @@
 #include "terminal/key_sequences.hpp"
 #include "terminal/mouse_reports.hpp"
 #include "terminal/shell_folder.hpp"
+#include "terminal/signals.hpp"
 
 static_assert(sizeof(termios) <= sizeof(TtyModes::bytes), "TtyModes too small for termios");
 
@@ -32,21 +33,56 @@ termios load(const TtyModes& modes) {
 
 void store(TtyModes& modes, const termios& t) { std::memcpy(modes.bytes, &t, sizeof t); }
 
-// What a failed read means: 0 to return (a size change is pending), -1 to try
-// again, and anything else ends the editor as a hang-up.
-int after_failed_read() {
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        // Input left non-blocking by another program: wait for it rather than spin.
-        pollfd p{state().input_fd, POLLIN, 0};
-        poll(&p, 1, -1);
-        return -1;
+bool interruption_pending() {
+    const TerminalState& s = state();
+    return s.window_size_changed || s.stop_requested || s.continued;
+}
+
+// Waits until the tty has input, for at most timeout_ms (-1: no limit); false on
+// a time-out. Signals are acted on as they arrive: a hang-up ends the editor, and
+// a size change, a stop or a continue goes to the interruption handler, after
+// which the wait starts again with its whole limit, so that an escape sequence
+// broken by a resize is still read as one key.
+bool wait_for_input(int timeout_ms) {
+    TerminalState& s = state();
+    for (;;) {
+        if (s.hangup_signal) hang_up();
+        if (interruption_pending() && s.interruption_handler) s.interruption_handler();
+        pollfd waits[2] = {{s.input_fd, POLLIN, 0}, {wake_up_fd(), POLLIN, 0}};
+        int ready = poll(waits, wake_up_fd() >= 0 ? 2 : 1, timeout_ms);
+        if (ready == 0) return false;
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            hang_up();
+        }
+        if (waits[1].revents) {
+            drain_wake_ups();
+            continue;
+        }
+        if (waits[0].revents) return true;  // input, or an end or error that the read reports
     }
-    if (errno == EINTR) {
-        if (state().hangup_signal) hang_up();
-        if (state().window_size_changed) return 0;
-        return -1;
-    }
+}
+
+// One byte once the tty reports input; -1 when there was none after all (input
+// left non-blocking by another program, or a signal): the caller waits again.
+int read_ready_byte() {
+    unsigned char c;
+    ssize_t n = read(state().input_fd, &c, 1);
+    if (n == 1) return c;
+    if (n == 0) hang_up();  // end of file: the terminal has gone away
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return -1;
     hang_up();
+}
+
+// ESCDELAY in milliseconds, the variable terminal programs share; anything that
+// is not a plain number up to a minute keeps the default.
+int escape_delay_from_environment() {
+    const char* text = std::getenv("ESCDELAY");
+    if (!text || !*text) return DEFAULT_ESCAPE_DELAY_MS;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > 60000) return DEFAULT_ESCAPE_DELAY_MS;
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -54,6 +90,7 @@ int after_failed_read() {
 int tty_open() {
     TerminalState& s = state();
     std::strcpy(s.os_name, "UNIX");
+    s.escape_delay_ms = escape_delay_from_environment();
     // Opened twice without a close, the modes found now are the raw ones: the
     // modes saved the first time stay the ones to restore.
     if (!s.tty_is_open) {
@@ -100,40 +137,47 @@ int tty_close() {
     return 0;
 }
 
-// Raw mode keeps VMIN 1 and VTIME 0 throughout: the half-second limit of the
-// timed read is kept by poll() instead of by switching the tty to VMIN 0 and
-// VTIME 5, because a zero-byte read must mean end of file (the terminal has gone)
-// and never a time-out.
+// Raw mode keeps VMIN 1 and VTIME 0 throughout: the limit of the timed read is
+// kept by poll() instead of by switching the tty to VMIN 0 and a VTIME, because a
+// zero-byte read must mean end of file (the terminal has gone) and never a
+// time-out, and because poll() also wakes for the signals.
 int read_byte() {
     for (;;) {
-        if (state().hangup_signal) hang_up();
-        unsigned char c;
-        ssize_t n = read(state().input_fd, &c, 1);
-        if (n == 1) return c;
-        if (n == 0) hang_up();  // end of file: the terminal has gone away
-        int result = after_failed_read();
-        if (result >= 0) return result;
+        wait_for_input(-1);
+        int c = read_ready_byte();
+        if (c >= 0) return c;
     }
 }
 
-int read_byte_timed() {
+int read_byte_within(int milliseconds) {
     for (;;) {
-        if (state().hangup_signal) hang_up();
-        pollfd p{state().input_fd, POLLIN, 0};
-        int ready = poll(&p, 1, 500);
-        if (ready == 0) return TIMED_OUT;
-        if (ready < 0) {
-            int result = after_failed_read();
-            if (result >= 0) return result;
-            continue;
+        if (!wait_for_input(milliseconds)) return TIMED_OUT;
+        int c = read_ready_byte();
+        if (c >= 0) return c;
+    }
+}
+
+int read_byte_timed() { return read_byte_within(state().escape_delay_ms); }
+
+void wait_for_usable_size() {
+    TerminalState& s = state();
+    bool cleared = false;
+    for (;;) {
+        winsize size{};
+        if (ioctl(s.input_fd, TIOCGWINSZ, &size) != 0) return;
+        if (size.ws_row == 0 || size.ws_col == 0) return;  // the tty does not know its size
+        if (size.ws_row >= MIN_LINES && size.ws_col >= MIN_COLUMNS) return;
+        if (s.hangup_signal) hang_up();
+        if (wake_up_fd() < 0) return;  // no signal could end the wait
+        if (!cleared && term) {
+            term->erase_eop();
+            term->flush();
+            cleared = true;
         }
-        unsigned char c;
-        ssize_t n = read(state().input_fd, &c, 1);
-        if (n == 1) return c;
-        if (n == 0) hang_up();
-        if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // poll again, time limit kept
-        int result = after_failed_read();
-        if (result >= 0) return result;
+        pollfd wake{wake_up_fd(), POLLIN, 0};
+        poll(&wake, 1, -1);
+        drain_wake_ups();
+        if (s.stop_requested) stop_process();
     }
 }
 
@@ -145,22 +189,6 @@ int unread_typeahead() {
     int waiting = 0;
     if (ioctl(state().input_fd, FIONREAD, &waiting) != 0) return 0;
     return waiting;
-}
-
-void on_window_size_signal(int) {
-    // sigaction keeps the handler installed after it fires.
-    editor.terminal.window_size_changed = 1;
-}
-
-void install_signal_handlers() {
-    struct sigaction action {};
-    action.sa_handler = on_window_size_signal;
-    sigemptyset(&action.sa_mask);
-    // Restarted reads: a size change waits for the next key, like every other
-    // change, and is applied at the top of the edit loop.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, nullptr);
-    install_hangup_handlers();
 }
 
 int run_system_command(const char* command) {
@@ -180,8 +208,7 @@ int run_system_command(const char* command) {
     if (tty_open() != 0) {
         std::fputs("** Error reopening terminal device **\n", stdout);
         std::fflush(stdout);
-        remove_shell_folder();
-        std::exit(1);
+        hang_up();  // the changed buffers are saved before the editor ends
     }
     set_mouse_reporting(true);
     return status;

@@ -21,14 +21,7 @@ bool request_fails(int& failing_requests) {
     return false;
 }
 
-bool heap_request_fails() {
-    TextState& t = editor.text;
-    if (t.failing_heap_requests > 0 && t.heap_requests_before_failing > 0) {
-        --t.heap_requests_before_failing;
-        return false;
-    }
-    return request_fails(t.failing_heap_requests);
-}
+bool heap_request_fails() { return request_fails(editor.text.failing_heap_requests); }
 
 void recovering_new_handler() {
     if (!reclaim_undo_memory()) throw std::bad_alloc();

@@ -2,10 +2,15 @@
 
 #include "base/editor_state.hpp"
 
+bool shown_with_high_prefix(int c) {
+    c &= 0xFF;
+    return c >= 0x80 && (settings.disphigh || c < 0xA0);
+}
+
 int column_after(int column, int c) {
     c &= 0xFF;
     if (c == '\t' && settings.hardtab > 0) return column + settings.hardtab - column % settings.hardtab;
-    if (settings.disphigh && c >= 0x80) {
+    if (shown_with_high_prefix(c)) {
         column += 2;
         c -= 0x80;
     }

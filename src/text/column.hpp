@@ -3,8 +3,14 @@
 
 struct Line;
 
-// Width rules: a tab reaches the next multiple of $hardtab (when it is > 0); with
-// $disphigh a byte from 0x80 takes a 2-column prefix before its low 7 bits; a
+// Whether byte c is drawn as "^!" and the byte less 128: with $disphigh every byte
+// from 128, and always those from 128 to 159, the terminal's 8-bit control codes,
+// which must never reach it from a file.
+bool shown_with_high_prefix(int c);
+
+// Width rules: a tab reaches the next multiple of $hardtab (when it is > 0); a byte
+// shown with the "^!" prefix (shown_with_high_prefix) takes 2 columns more than
+// its low 7 bits; a
 // control byte or DEL takes 2 columns (caret form); anything else 1.
 int column_after(int column, int c);
 // Display column of the dot; with stop_at_text the count covers only the leading

@@ -34,10 +34,8 @@ struct TextState {
     int last_yank_length = 0;
 
     // Test hooks: the next N requests to the heap fail, as when memory is exhausted,
-    // through the recovering allocator and through operator new respectively; for
-    // the allocator, after the first heap_requests_before_failing succeed.
+    // through the recovering allocator and through operator new respectively.
     int failing_heap_requests = 0;
-    int heap_requests_before_failing = 0;
     int failing_new_requests = 0;
     // Test hook: memory runs out at the (n-1)-th request from now, counting both
     // the heap and operator new, and stays out while this is 1; 0: never. Zero

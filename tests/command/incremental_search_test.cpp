@@ -208,6 +208,21 @@ TEST_F(IncrementalSearch, AbortReturnsToTheStartWithSearchFailed) {
     EXPECT_STREQ(editor.search.forward_skip_table.text, "thr");
 }
 
+// The abort key typed while a scan runs stops the scan and then the search, as
+// if it had come at the prompt: pressed once, it is not needed twice.
+TEST_F(IncrementalSearch, AbortKeyTypedDuringAScanEndsTheSearch) {
+    std::string text = "one two";
+    for (int i = 0; i < 20000; ++i) text += "\nthree four";
+    set_text(text);
+    put_dot(1, 1);
+    editor.terminal.typeahead_probe = [] { return static_cast<FakeTerminal*>(term)->keys_left() ? 1 : 0; };
+    terminal.push_text("z" + ABORT);
+    EXPECT_EQ(incremental_search(FALSE, 1), FALSE);
+    EXPECT_FALSE(terminal.keys_left());
+    EXPECT_EQ(dot(), std::make_pair(1, 1));
+    EXPECT_EQ(lastmesg(), "[search failed]");
+}
+
 TEST_F(IncrementalSearch, QuotedKeysAreCharactersAndStepBackWithTheirQuote) {
     set_text("a\x07" "b\x1b" "c");
     terminal.push_text("a" + QUOTE + ABORT + ESC);

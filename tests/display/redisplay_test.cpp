@@ -4,7 +4,10 @@
 #include "display/redisplay_commands.hpp"
 #include "display/virtual_screen.hpp"
 #include "display_fixture.hpp"
+#include "emergency_fixture.hpp"
+#include "terminal/hangup.hpp"
 #include "text/line.hpp"
+#include "windows/window.hpp"
 
 namespace {
 
@@ -184,6 +187,8 @@ TEST_F(DisplayTest, ControlAndHighCharactersAreShownInCaretForm) {
     } cases[] = {
         {1, 8, "\x89", "^!^I"},         {1, 8, "\x81", "^!^A"},         {1, 8, "\xc1", "^!A"},
         {0, 8, "a\x01\x7f" "b", "a^A^?b"}, {0, 8, "\xe9", "\xe9"},         {1, 0, "\t.", "^I."},
+        // The terminal's 8-bit controls (CSI, OSC, ...) never reach it, whatever $disphigh says.
+        {0, 8, "\x9b" "2J", "^!^[2J"},     {0, 8, "\x80\x9f\xa0", "^!^@^!^_\xa0"},
     };
     for (const Case& c : cases) {
         settings.disphigh = c.disphigh;
@@ -344,6 +349,28 @@ TEST_F(DisplayTest, ImageAllocationFailureRequestsExitAndDrawsNothing) {
     terminal.bytes_sent = 0;
     EXPECT_EQ(update(TRUE), TRUE);
     EXPECT_EQ(terminal.bytes_sent, 0);
+}
+
+using ResizeFailureTest = EmergencyFileTest;
+
+TEST_F(ResizeFailureTest, ImageAllocationFailureOnAResizeEndsWithTheEmergencySave) {
+    changed_buffer("unsaved", "resized.txt");
+    editor.text.failing_heap_requests = 1;
+    EXPECT_EXIT(resize_virtual_screen(30, 100), testing::ExitedWithCode(HANGUP_EXIT_STATUS), "");
+    EXPECT_EQ(contents(directory_ / "resized.txt.save"), "unsaved\n");
+}
+
+TEST_F(DisplayTest, AGarbledScreenIsRedrawnFromTheWindowsModeLinesIncluded) {
+    ASSERT_EQ(split_window(FALSE, 1), TRUE);
+    update(FALSE);
+    // Rebuilt images (as after a suspension) hold nothing of the windows.
+    resize_virtual_screen(24, 80);
+    for (Window* wp = window_list; wp; wp = wp->next) wp->flags = 0;
+    terminal.erase_eop();
+    ASSERT_EQ(screen_garbled, 1);
+    update(FALSE);
+    EXPECT_EQ(terminal.row(10), padded("==== Tarnel 4.00 () == main ==", '='));  // the current window's
+    EXPECT_EQ(terminal.row(22), padded("---- Tarnel 4.00 () -- main --", '-'));
 }
 
 TEST_F(DisplayTest, UpdateScreenCommandForcesTheUpdate) {

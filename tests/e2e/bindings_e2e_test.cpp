@@ -348,13 +348,15 @@ TEST_F(BindingsE2E, RedrawCommandsReframeAndRepaint) {
     expect_message(meta("x") + "clear-message-line\r", "");
     EXPECT_EQ(rows(0, 22), window_rows) << s->dump();
 
-    // A message holding a line feed scrolls the terminal; ^L paints it all again.
+    // A message holding a line feed shows it as ^J: no text of a message
+    // moves the terminal's cursor or scrolls it.
     expect_message(meta("x") + "print\r", "Message to write:");
     type(ctrl('q') + ctrl('j') + "scrolled\r");
-    ASSERT_TRUE(s->wait_for([&] { return message_is("scrolled"); })) << s->dump();
-    ASSERT_NE(rows(0, 22), window_rows) << s->dump();
-    ASSERT_TRUE(type_until(ctrl('l'), [&] { return rows(0, 22) == window_rows; })) << s->dump();
-    EXPECT_TRUE(message_is("")) << s->dump();
+    ASSERT_TRUE(s->wait_for([&] { return message_is("^Jscrolled"); })) << s->dump();
+    EXPECT_EQ(rows(0, 22), window_rows) << s->dump();
+    // ^L paints it all again, and the key took the message away.
+    ASSERT_TRUE(type_until(ctrl('l'), [&] { return message_is(""); })) << s->dump();
+    EXPECT_EQ(rows(0, 22), window_rows) << s->dump();
     EXPECT_TRUE(cursor_at(11, 0)) << s->dump();
 }
 

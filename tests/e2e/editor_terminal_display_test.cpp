@@ -133,10 +133,6 @@ TEST_F(EditorE2E, ResizeRedrawsAtTheNewSizeWithOneWindow) {
     start();
     ASSERT_TRUE(type_until("hello", [&] { return row_is(0, "hello"); })) << s->dump();
     s->resize(30, 100);
-    // The new size is applied at the top of the command loop; a key gets there
-    // even when the signal alone does not.
-    s->wait_quiet();
-    s->send(ctrl('g'));
     auto laid_out = [&] { return s->row(28) == main_mode_line(100, true); };
     ASSERT_TRUE(s->wait_for(laid_out)) << s->dump();
     s->wait_quiet();

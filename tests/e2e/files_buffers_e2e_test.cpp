@@ -415,7 +415,9 @@ TEST_F(FilesBuffersE2E, RenamingListingDeletingAndResizingScreens) {
                            [&] { return mode_rows() == std::vector<int>{10}; }))
         << s->dump();
     EXPECT_EQ(s->row(10), mode_line('=', true, "", "main")) << s->dump();
-    EXPECT_EQ(rows(11, 23), std::vector<std::string>(13, "")) << s->dump();
+    // The full redraw keeps the message line's text: the echoed command name.
+    EXPECT_TRUE(row_is(11, ": change-screen-size")) << s->dump();
+    EXPECT_EQ(rows(12, 23), std::vector<std::string>(12, "")) << s->dump();
     ASSERT_TRUE(type_until(meta("x"), [&] { return row_is(11, ":"); })) << s->dump();
     type(ctrl('g'));
 

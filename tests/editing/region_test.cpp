@@ -3,6 +3,7 @@
 #include "command/loop.hpp"
 #include "editing/region_commands.hpp"
 #include "editing/tab_commands.hpp"
+#include "interaction/key_binding.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -108,12 +109,10 @@ TEST_F(RegionTest, KillRegionOutOfMemoryLosesNothing) {
         kill_start_new();
         put_dot(1, 6);
         set_mark_at(5, 2);
-        editor.text.heap_requests_before_failing = n;
-        editor.text.failing_heap_requests = 1000000;
-        int status = run(kill_region);
-        completed = editor.text.heap_requests_before_failing > 0;  // no request failed
-        editor.text.heap_requests_before_failing = 0;
-        editor.text.failing_heap_requests = 0;
+        editor.text.exhaustion_countdown = n + 1;
+        int status = run_guarded([] { return run(kill_region); });
+        completed = editor.text.exhaustion_countdown > 1;  // no request failed
+        editor.text.exhaustion_countdown = 0;
         const std::string text = buffer_text();
         if (status == TRUE) {
             EXPECT_EQ(text, "first st");

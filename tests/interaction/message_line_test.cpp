@@ -93,11 +93,9 @@ TEST_F(MessageLineTest, ShorterMessageReplacesLongerOneWithAndWithoutEraseEol) {
     EXPECT_EQ(terminal.cursor_column(), 0);
 }
 
-TEST_F(MessageLineTest, BackspaceTakesBackTheRecordedCharacterAndTheColumn) {
+TEST_F(MessageLineTest, RubOutTakesBackTheRecordedCharactersAndTheColumns) {
     message_write("abc");
-    message_put_char('\b');
-    EXPECT_EQ(lastmesg(), "ab");
-    message_put_string(" \b");  // blank out the 'c', then step back onto it
+    message_rub_out(1);
     EXPECT_EQ(lastmesg(), "ab");
     EXPECT_EQ(shown(), "ab");
     EXPECT_EQ(editor.message.cursor_column, 2);
@@ -111,10 +109,41 @@ TEST_F(MessageLineTest, ErasingPastTheVisiblePartKeepsTheCursorInStep) {
     message_write("%s", text.c_str());
     // Take back characters until only 70 remain: the columns beyond the screen
     // send nothing, the visible ones are blanked where they stand.
-    for (int i = 0; i < 15; ++i) message_put_string("\b \b");
+    message_rub_out(15);
     EXPECT_EQ(shown(), std::string(70, 'x'));
     EXPECT_EQ(terminal.cursor_column(), 70);
     EXPECT_EQ(editor.message.cursor_column, 70);
+}
+
+TEST_F(MessageLineTest, NoCharacterOfAMessageReachesTheTerminalAsAControlCode) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"q\x1b]52;c;eA==\x07.txt", "q^[]52;c;eA==^G.txt"},  // a clipboard write in a file name
+        {"a\bb\rc\nd\x7f", "a^Hb^Mc^Jd^?"},
+        {"\x9b" "2J\x90x\x9f", "^!^[2J^!^Px^!^_"},  // the 8-bit CSI, DCS and APC
+        {"caf\xe9 \xa0\xff", "caf\xe9 \xa0\xff"},   // above 159 the bytes are text
+    };
+    for (const Case& c : cases) {
+        message_write("%s", c.text);
+        EXPECT_EQ(shown(), c.shown) << c.shown;
+        EXPECT_EQ(lastmesg(), c.shown);
+        for (int col = 0; col < 80; ++col) {
+            unsigned char b = static_cast<unsigned char>(terminal.row(23)[col]);
+            EXPECT_FALSE(b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) << c.shown << " column " << col;
+        }
+    }
+    EXPECT_EQ(visible_width('\x1b'), 2);
+    EXPECT_EQ(visible_width(0x9B), 4);
+    EXPECT_EQ(visible_width('x'), 1);
+}
+
+TEST_F(MessageLineTest, ALineFeedOfTheFormatScrollsAndAsksForAFullRedraw) {
+    screen_garbled = 0;
+    message_write("[Saving %s]\n", "x");
+    EXPECT_EQ(screen_garbled, 1);
+    EXPECT_EQ(editor.message.cursor_column, 0);
 }
 
 TEST_F(MessageLineTest, CursorMovesAreSentOnlyWhenThePositionChanges) {

@@ -1,6 +1,7 @@
 #include "search/replace.hpp"
 
 #include "command/loop.hpp"
+#include "interaction/key_binding.hpp"
 #include "search/replace_commands.hpp"
 #include "search_fixture.hpp"
 #include "text/undo.hpp"
@@ -87,12 +88,10 @@ TEST_F(ReplaceTest, ReplaceStringOutOfMemoryKeepsEachMatchWholeOrReplaced) {
             set_text("a cat\ncat b\ncat");
             current_buffer->modes = c.modes;
             type(std::string(c.pattern) + "\x1b" + c.replacement + "\x1b");
-            editor.text.heap_requests_before_failing = n;
-            editor.text.failing_heap_requests = 1000000;
-            int status = replace_string(FALSE, 1);
-            completed = editor.text.heap_requests_before_failing > 0;
-            editor.text.heap_requests_before_failing = 0;
-            editor.text.failing_heap_requests = 0;
+            editor.text.exhaustion_countdown = n + 1;
+            int status = run_guarded([] { return replace_string(FALSE, 1); });
+            completed = editor.text.exhaustion_countdown > 1;  // no request failed
+            editor.text.exhaustion_countdown = 0;
             // The first j matches replaced, the others untouched.
             const std::string text = buffer_text();
             const std::string r = c.replaced;

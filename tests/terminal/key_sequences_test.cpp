@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/status.hpp"
+#include "base/key_code.hpp"
 #include "editor_fixture.hpp"
 #include "scripted_bytes.hpp"
 
@@ -28,7 +29,7 @@ TEST_F(KeySequenceTest, SequencesBecomeOneKeyAndEverythingElseArrivesByteByByte)
         {"ESC alone, then a pause", {ESC, PAUSE, '[', 'A'}, {ESC, '[', 'A'}},
         {"pause in the middle", {ESC, '[', PAUSE, 'A'}, {ESC, '[', 'A'}},
         {"ESC and a byte that continues nothing", {ESC, 'f'}, {ESC, 'f'}},
-        {"mismatch at the last byte", {ESC, '[', 'x'}, {ESC, '[', 'x'}},
+        {"mismatch at the last byte", {ESC, 'O', 'x'}, {ESC, 'O', 'x'}},
         {"plain bytes", {'a', 0x7F, 0xE9}, {'a', 0x7F, 0xE9}},
         {"NUL gives the three-code form", {0}, {0, 0x01, 0x20}},
         {"NUL inside a sequence keeps that form", {ESC, 0, 'a'}, {ESC, 0, 0x01, 0x20, 'a'}},
@@ -39,7 +40,7 @@ TEST_F(KeySequenceTest, SequencesBecomeOneKeyAndEverythingElseArrivesByteByByte)
 }
 
 // The bytes between the paste sequences are the paste's text, escapes and
-// all; a half-second pause ends a paste whose end never comes.
+// all; a long pause ends a paste whose end never comes.
 TEST_F(KeySequenceTest, ABracketedPasteIsOneKeyWithItsText) {
     add_sequence("\x1b[200~", KEY_PASTE);
     add_sequence("\x1b[A", 0x850);
@@ -57,6 +58,57 @@ TEST_F(KeySequenceTest, ABracketedPasteIsOneKeyWithItsText) {
               }()),
               std::vector<KeyCode>{KEY_PASTE});
     EXPECT_EQ(editor.terminal.paste_text, "a\x1b[Ab\r\n");
+}
+
+// The keys of an xterm in keypad-transmit mode, as its description lists them.
+void add_xterm_keys() {
+    const std::pair<const char*, KeyCode> keys[] = {
+        {"\x1bOA", 0x850}, {"\x1bOB", 0x84E},    {"\x1bOC", 0x846},    {"\x1bOD", 0x842}, {"\x1bOH", 0x83C},
+        {"\x1bOF", 0x83E}, {"\x1b[3~", 0x844}, {"\x1b[15~", 0x835}, {"\x1bOP", 0x831}};
+    for (const auto& [text, key] : keys) ASSERT_EQ(add_sequence(text, key), TRUE) << text;
+}
+
+std::vector<int> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST_F(KeySequenceTest, ModifiedAndOtherFormsOfKeysBecomeTheirKeys) {
+    add_xterm_keys();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        KeyCode key;
+    } cases[] = {
+        {"Ctrl+Left", "\x1b[1;5D", KEY_CTRL | 0x842},
+        {"Ctrl+Right", "\x1b[1;5C", KEY_CTRL | 0x846},
+        {"Shift+Up", "\x1b[1;2A", KEY_SHIFT | 0x850},
+        {"Alt+Down", "\x1b[1;3B", KEY_META | 0x84E},
+        {"Ctrl+Alt+Shift+End", "\x1b[1;8F", KEY_SHIFT | KEY_META | KEY_CTRL | 0x83E},
+        {"Ctrl+Delete", "\x1b[3;5~", KEY_CTRL | 0x844},
+        {"Ctrl+F5", "\x1b[15;5~", KEY_CTRL | 0x835},
+        {"Shift+F1", "\x1b[1;2P", KEY_SHIFT | 0x831},
+        {"Home as CSI H", "\x1b[H", 0x83C},
+        {"End as CSI F", "\x1b[F", 0x83E},
+        {"Home as CSI 1 ~", "\x1b[1~", 0x83C},
+        {"End as CSI 4 ~", "\x1b[4~", 0x83E},
+        {"Home as SS3 H", "\x1bOH", 0x83C},
+        {"End as SS3 F", "\x1bOF", 0x83E},
+        {"Left in normal cursor mode", "\x1b[D", 0x842},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_of(bytes_of(c.bytes)), std::vector<KeyCode>{c.key}) << c.what;
+    EXPECT_EQ(terminal.beeps, 0);
+}
+
+TEST_F(KeySequenceTest, OtherCompleteControlSequencesAreSwallowedWithABeep) {
+    add_xterm_keys();
+    const char* sequences[] = {"\x1b[99~", "\x1b[?1;2c", "\x1b[1;5x", "\x1b[2;5D", "\x1b[1;99D",
+                               "\x1b[200~", "\x1b[0123456789012345678901234567890123456789m"};
+    int beeps = 0;
+    for (const char* text : sequences) {
+        // The sequence leaves nothing; the key typed after it arrives as typed.
+        EXPECT_EQ(keys_of(bytes_of(std::string(text) + "a")), std::vector<KeyCode>{'a'}) << text + 1;
+        EXPECT_EQ(terminal.beeps, ++beeps) << text + 1;
+    }
+    // An unfinished one is the keys typed: ESC, then the rest.
+    EXPECT_EQ(keys_of({ESC, '[', '1', ';', PAUSE, 'x'}), (std::vector<KeyCode>{ESC, '[', '1', ';', 'x'}));
 }
 
 TEST_F(KeySequenceTest, DuplicatesShortTextsAndOverlapsDoNotChangeTheTree) {

@@ -14,29 +14,43 @@
 
 #include "base/status.hpp"
 #include "editor_fixture.hpp"
+#include "signal_helpers.hpp"
+#include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/tty_commands.hpp"
 
 namespace {
 
 using TtyTest = EditorTest;
 
-TEST_F(TtyTest, TimedReadGivesUpAfterHalfASecond) {
-    int keyboard[2];
-    ASSERT_EQ(pipe(keyboard), 0);
-    editor.terminal.input_fd = keyboard[0];
-    ASSERT_EQ(write(keyboard[1], "z", 1), 1);
-    EXPECT_EQ(typeahead(), 1);
-    EXPECT_EQ(read_byte_timed(), 'z');
-    EXPECT_EQ(typeahead(), 0);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(read_byte_timed(), TIMED_OUT);
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(450));
+TEST_F(TtyTest, TimedReadWaitsTheEscapeDelayFromTheEnvironment) {
+    struct Case {
+        const char* escdelay;  // null: unset
+        int delay_ms;
+    } cases[] = {{nullptr, 100}, {"300", 300}, {"0", 0}, {"abc", 100}, {"-5", 100}};
+    for (const Case& c : cases) {
+        if (c.escdelay)
+            setenv("ESCDELAY", c.escdelay, 1);
+        else
+            unsetenv("ESCDELAY");
+        int master, slave;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        editor.terminal.input_fd = slave;
+        ASSERT_EQ(tty_open(), 0);
+        EXPECT_EQ(editor.terminal.escape_delay_ms, c.delay_ms) << (c.escdelay ? c.escdelay : "unset");
+        ASSERT_EQ(write(master, "z", 1), 1);
+        EXPECT_EQ(read_byte_timed(), 'z');
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(read_byte_timed(), TIMED_OUT);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.delay_ms));
+        tty_close();
+        ::close(master);
+        ::close(slave);
+    }
+    unsetenv("ESCDELAY");
     queue_key('k');
     EXPECT_EQ(typeahead(), 1);  // queued keys count as type-ahead
-    ::close(keyboard[0]);
-    ::close(keyboard[1]);
 }
 
 TEST_F(TtyTest, NonBlockingInputIsWaitedForWithoutSpinning) {
@@ -62,13 +76,7 @@ TEST_F(TtyTest, SizeChangeWhileWaitingIsFlaggedAndTheKeyStillArrives) {
     ASSERT_EQ(pipe(keyboard), 0);
     editor.terminal.input_fd = keyboard[0];
     install_signal_handlers();
-    pthread_t reader = pthread_self();
-    std::thread resizer([&] {
-        usleep(100000);
-        pthread_kill(reader, SIGWINCH);
-        usleep(200000);
-        ASSERT_EQ(write(keyboard[1], "k", 1), 1);
-    });
+    std::thread resizer = signal_then_write(SIGWINCH, keyboard[1], "k", 200000);
     EXPECT_EQ(read_byte(), 'k');
     EXPECT_EQ(window_size_changed, 1);
     EXPECT_EQ(editor.terminal.hangup_signal, 0);
@@ -76,9 +84,49 @@ TEST_F(TtyTest, SizeChangeWhileWaitingIsFlaggedAndTheKeyStillArrives) {
     sigaction(SIGWINCH, nullptr, &still);
     EXPECT_EQ(still.sa_handler, on_window_size_signal);  // installed after firing
     resizer.join();
-    for (int sig : {SIGWINCH, SIGHUP, SIGTERM}) signal(sig, SIG_DFL);
+    restore_default_signals();
     ::close(keyboard[0]);
     ::close(keyboard[1]);
+}
+
+int interruptions = 0;
+void count_interruption() {
+    ++interruptions;
+    window_size_changed = 0;
+}
+
+TEST_F(TtyTest, ASizeChangeInsideAnEscapeSequenceIsHandledAndTheSequenceStaysOneKey) {
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    editor.terminal.input_fd = keyboard[0];
+    install_signal_handlers();
+    editor.terminal.interruption_handler = count_interruption;
+    editor.terminal.escape_delay_ms = 300;
+    interruptions = 0;
+    ASSERT_EQ(add_sequence("\x1b[A", 0x850), TRUE);
+    ASSERT_EQ(write(keyboard[1], "\x1b[", 2), 2);
+    std::thread resizer = signal_then_write(SIGWINCH, keyboard[1], "A", 100000);
+    read_key_sequence();
+    resizer.join();
+    EXPECT_EQ(interruptions, 1);  // handled while the sequence was being read
+    ASSERT_FALSE(key_queue_empty());
+    EXPECT_EQ(take_queued_key(), 0x850);
+    EXPECT_TRUE(key_queue_empty());  // and nothing of the signal became a key
+    restore_default_signals();
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+}
+
+TEST_F(TtyTest, AStopSignalIgnoredAtStartStaysIgnoredAndStopsNothing) {
+    signal(SIGTSTP, SIG_IGN);
+    install_signal_handlers();
+    struct sigaction now {};
+    sigaction(SIGTSTP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    stop_process();  // returns at once: a stopped test would never get here
+    sigaction(SIGTSTP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    restore_default_signals();
 }
 
 TEST_F(TtyTest, ClockStringHasTheCalendarForm) {
@@ -139,10 +187,10 @@ TEST_F(TtyTest, OpeningTwiceStillRestoresTheModesFoundFirst) {
     ::close(slave);
 }
 
-TEST_F(TtyTest, LosingTheTtyAcrossACommandEndsWithStatusOne) {
+TEST_F(TtyTest, LosingTheTtyAcrossACommandEndsThroughTheEmergencySave) {
     int not_a_tty = open("/dev/null", O_RDONLY);
     editor.terminal.input_fd = not_a_tty;
-    EXPECT_EXIT(run_system_command("true"), testing::ExitedWithCode(1), "Cannot tcgetattr");
+    EXPECT_EXIT(run_system_command("true"), testing::ExitedWithCode(HANGUP_EXIT_STATUS), "Cannot tcgetattr");
     ::close(not_a_tty);
 }
 

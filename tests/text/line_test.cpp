@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor_fixture.hpp"
+#include "interaction/key_binding.hpp"
 #include "text/buffer.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line_commands.hpp"
@@ -229,12 +230,10 @@ TEST_F(LineTest, AKilledLineBreakSurvivesMemoryRunningOut) {
             set_text("abc\ndefgh");
             count > 0 ? put_dot(1, 3) : put_dot(2, 0);
             kill_start_new();
-            editor.text.heap_requests_before_failing = n;
-            editor.text.failing_heap_requests = 1000000;
-            int status = delete_chars(count, TRUE);
-            completed = editor.text.heap_requests_before_failing > 0;
-            editor.text.heap_requests_before_failing = 0;
-            editor.text.failing_heap_requests = 0;
+            editor.text.exhaustion_countdown = n + 1;
+            int status = run_guarded([count] { return delete_chars(count, TRUE); });
+            completed = editor.text.exhaustion_countdown > 1;  // no request failed
+            editor.text.exhaustion_countdown = 0;
             std::string killed;
             for_each_killed_char([&](int c) { killed += static_cast<char>(c); });
             if (status == TRUE || buffer_text() == "abcdefgh") {
