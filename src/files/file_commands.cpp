@@ -126,13 +126,12 @@ int write_file(int flag, int count) {
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Write file: ", name)) return FALSE;
     if (confirm_partial_overwrite(name) != TRUE) return FALSE;
-    // A name typed at the keyboard may be a slip onto some other file. Macro
-    // text is to write without this question; no command runs from macro text
-    // yet, so every name here was typed.
+    // A name typed at the keyboard may be a slip onto some other file; macro
+    // text writes where it says without this question.
     struct stat existing;
     bool own = is_own_file(name);
     if (own ? !confirm_over_changed_file()
-            : ::stat(name, &existing) == 0 && !confirmed("File exists, overwrite"))
+            : !executing_command_line && ::stat(name, &existing) == 0 && !confirmed("File exists, overwrite"))
         return FALSE;
     int status = write_buffer_to_file(name, "w");
     if (status == TRUE) {

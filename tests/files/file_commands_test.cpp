@@ -25,6 +25,7 @@
 #include "files/file_io.hpp"
 #include "interaction/buffer_operations.hpp"
 #include "interaction/key_binding.hpp"
+#include "macro/command_lines.hpp"
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
@@ -889,6 +890,23 @@ TEST_F(FileCommandTest, TheKeyIsAskedForWithoutEchoAndACancelAbandonsTheRead) {
     char expected[NAME_SIZE];
     prepare_key_from_text(expected, "hunter2");
     EXPECT_STREQ(current_buffer->crypt_key, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// write-file typed at the keyboard asks before it replaces another file; from
+// macro text it writes where it says.
+TEST_F(FileCommandTest, WriteFileAsksAtTheKeyboardButNotFromMacroText) {
+    write_file(path("other"), "keep me\n");
+    set_text("the buffer's text");
+    type(path("other") + "\rn");
+    EXPECT_EQ(::write_file(FALSE, 1), FALSE);
+    EXPECT_EQ(read_file(path("other")), "keep me\n");
+    EXPECT_EQ(run_command_line(("write-file " + path("other")).c_str()), TRUE);
+    EXPECT_EQ(read_file(path("other")), "the buffer's text\n");
+    EXPECT_FALSE(terminal.keys_left());
 }
 
 }  // namespace
