@@ -71,14 +71,15 @@ int main() {
         return 1;
     }
     // The first screen of a 200-line file, from the start of the program; also
-    // without the mouse reporting switched on, whose mode strings came after the
-    // target was set.
-    auto first_screen = [](bool mouse) {
+    // without the strings that switch the terminal's modes on (mouse reports,
+    // the alternate screen, bracketed paste), which came after the target was set.
+    auto first_screen = [](bool modes) {
         std::vector<long> starts;
         for (int i = 0; i < 3; ++i) {
             pty::Options o;
             o.args = {"short.txt"};
-            if (!mouse) o.env["TARNEL_NOMOUSE"] = "1";
+            if (!modes)
+                for (const char* off : {"TARNEL_NOMOUSE", "TARNEL_NOALTSCREEN", "TARNEL_NOPASTE"}) o.env[off] = "1";
             pty::Session first(pty::tarnel_binary(), o);
             write_text(first.directory() + "/short.txt", 200);
             if (!first.start() || !first.wait_for_text("File: short.txt")) {
@@ -92,8 +93,8 @@ int main() {
         return median(starts);
     };
     long start = first_screen(true);
-    long start_without_mouse = first_screen(false);
-    if (start < 0 || start_without_mouse < 0) return 1;
+    long start_without_modes = first_screen(false);
+    if (start < 0 || start_without_modes < 0) return 1;
 
     pty::Options o;
     o.args = {"text.txt"};
@@ -142,8 +143,8 @@ int main() {
     std::printf("  full rewrite of the screen (clear-and-redraw, median of 3): %6ld bytes\n", full_redraw);
     std::printf("  first screen of a 200-line file (median of 3):             %6ld bytes (%.2f full rewrites; target <= 1450: %s)\n",
                 start, double(start) / double(full_redraw), verdict(start <= 1450));
-    std::printf("    the same without mouse reporting (TARNEL_NOMOUSE):       %6ld bytes (target <= 1450: %s)\n",
-                start_without_mouse, verdict(start_without_mouse <= 1450));
+    std::printf("    the same without the mode strings (mouse, alternate screen, paste): %ld bytes (target <= 1450: %s)\n",
+                start_without_modes, verdict(start_without_modes <= 1450));
     std::printf("  typing 20 characters at the end of a line:                 %6ld bytes (%.1f per key; target <= 400: %s)\n",
                 typing_end, typing_end / 20.0, verdict(typing_end <= 400));
     std::printf("  typing 20 characters at the start of a line of 60:         %6ld bytes (%ld per key, median; target <= 5: %s)\n",

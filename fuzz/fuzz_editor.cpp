@@ -19,8 +19,7 @@ void start_fuzz_editor(FakeTerminal& terminal) {
     editor.command.restricted_mode = 1;
 }
 
-void fill_current_buffer(std::string_view text) {
-    Buffer* bp = current_buffer;
+void fill_buffer(Buffer* bp, std::string_view text) {
     Line* header = bp->header;
     for (;;) {
         std::size_t end = text.find('\n');
@@ -32,6 +31,11 @@ void fill_current_buffer(std::string_view text) {
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
+}
+
+void fill_current_buffer(std::string_view text) {
+    fill_buffer(current_buffer, text);
+    Line* header = current_buffer->header;
     current_window->dot_line = current_window->top_line = header->next;
     current_window->dot_offset = 0;
 }

@@ -10,5 +10,8 @@
 // as start-up makes them, in restricted mode so that no input reaches the shell
 // or the file system.
 void start_fuzz_editor(FakeTerminal& terminal);
-// Replaces the current buffer's text: lines split at '\n', without undo records.
+struct Buffer;
+// Appends lines split at '\n' to a buffer, without undo records.
+void fill_buffer(Buffer* bp, std::string_view text);
+// Fills the current buffer so and puts the current window's dot at its start.
 void fill_current_buffer(std::string_view text);

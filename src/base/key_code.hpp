@@ -11,6 +11,10 @@ constexpr KeyCode KEY_SPECIAL = 0x0800;
 constexpr KeyCode KEY_MOUSE = 0x1000;
 constexpr KeyCode KEY_SHIFT = 0x2000;
 constexpr KeyCode KEY_ALT = 0x4000;
+// A bracketed paste, its text held by the terminal state. No key carries this
+// bit, so no binding can name it; the low byte is printable so that the
+// control-key folding leaves it alone.
+constexpr KeyCode KEY_PASTE = 0x8000 | 'P';
 
 // The C0 controls and DEL.
 inline bool is_control_byte(int c) { return (c >= 0x00 && c <= 0x1F) || c == 0x7F; }

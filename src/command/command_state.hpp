@@ -2,6 +2,8 @@
 #pragma once
 #include "interaction/key_binding.hpp"
 
+struct Buffer;
+
 struct CommandState {
     int exit_pending = 0;
     int exit_status = 0;
@@ -19,4 +21,8 @@ struct CommandState {
     KeyBinding cmdhook, wraphook, exithook, bufhook, exbhook, readhook, writehook;
 
     KeyBinding binding_table[BINDING_SLOTS] = {};
+
+    // The buffer the loop last showed in the current window; only compared,
+    // never followed (it may have been deleted since).
+    const Buffer* last_shown_buffer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "base/message_line.hpp"
 #include "command/loop.hpp"
 #include "display/redisplay.hpp"
+#include "files/disk_stamp.hpp"
 #include "interaction/key_binding.hpp"
 #include "interaction/keys.hpp"
 #include "terminal/tty.hpp"
@@ -29,6 +30,14 @@ void pause_after_macro_error() {
 // The clock in the mode lines is refreshed when the minute changes.
 void refresh_clock() {
     if (std::strcmp(clock_hours_minutes(), editor.display.mode_line_time) != 0) redraw_mode_lines();
+}
+
+// A buffer shown again whose file another program has changed says so, before
+// the user edits on and is asked at the save.
+void note_file_changed_on_disk() {
+    if (current_buffer == editor.command.last_shown_buffer) return;
+    editor.command.last_shown_buffer = current_buffer;
+    if (file_changed_on_disk(current_buffer)) message_write("[File changed on disk]");
 }
 
 }  // namespace
@@ -60,6 +69,7 @@ int edit_loop() {
         if (settings.timeflag && !typeahead()) refresh_clock();
         if (settings.posflag && !typeahead()) redraw_mode_lines();
         if (window_size_changed) apply_window_size();
+        note_file_changed_on_disk();
         update(FALSE);
 
         // A macro that turned the echoes off does not outlive its command.

@@ -20,6 +20,7 @@ int begin_macro(int, int) {
     if (km().macro_mode != MACRO_STOP) return macro_already_active();
     message_write("[Start macro]");
     km().macro_cursor = km().macro_end = 0;
+    km().pasted_texts.clear();
     km().macro_mode = MACRO_RECORD;
     return TRUE;
 }

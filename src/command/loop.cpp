@@ -152,6 +152,24 @@ int self_insert(KeyCode key, int count) {
     return status;
 }
 
+// A pasted text goes in as it came, one undo step, with none of what typing
+// does (bindings, indentation, wrapping, abbreviations). Every CR LF pair,
+// lone CR and lone LF is a line break. An argument repeats nothing: a paste
+// is no key. It is inserted even in OVER mode: a pasted block overwriting the
+// text after the cursor would be a surprise.
+int insert_paste() {
+    const std::string& pasted = editor.terminal.paste_text;
+    std::string text;
+    text.reserve(pasted.size());
+    for (size_t i = 0; i < pasted.size(); ++i) {
+        char c = pasted[i];
+        if (c == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n') ++i;
+        text += c == '\n' ? LINE_BREAK : c;
+    }
+    record_undo(UNDO_CMND, 0, 0);
+    return run_guarded([&] { return insert_text_bytes(text.data(), text.size()); });
+}
+
 }  // namespace
 
 CommandKey gather_argument(KeyCode key) {
@@ -170,6 +188,10 @@ CommandKey gather_argument(KeyCode key) {
 }
 
 int execute_key(KeyCode key, int flag, int count) {
+    if (key == KEY_PASTE) {
+        last_command_flags = 0;
+        return insert_paste();
+    }
     if (KeyBinding* binding = find_binding(key)) {
         abbreviation_expand();
         if (binding->kind == BINDING_COMMAND && (contract_of(binding->function) & CONTRACT_PREFIX))

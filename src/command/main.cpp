@@ -1,4 +1,5 @@
 // The program entry: start-up, the edit loop and the exit sequence.
+#include <clocale>
 #include <cstdlib>
 
 #include "base/editor_state.hpp"
@@ -15,9 +16,14 @@
 #include "terminal/signals.hpp"
 #include "terminal/tty.hpp"
 #include "text/allocator.hpp"
+#include "text/utf8.hpp"
 
 int main(int argc, char** argv) {
     if (print_information(argc, argv)) return 0;
+    // Only the character set is taken from the locale: messages, numbers and
+    // the order of names stay as they are.
+    std::setlocale(LC_CTYPE, "");
+    editor.text.utf8 = locale_is_utf8();
     install_signal_handlers();
     editor.terminal.interruption_handler = respond_to_interruptions;
     editor.terminal.emergency_saver = emergency_save_all;

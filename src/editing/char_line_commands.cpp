@@ -1,5 +1,6 @@
 #include "editing/char_line_commands.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "base/editor_state.hpp"
@@ -12,6 +13,7 @@
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
 #include "text/undo.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -57,21 +59,24 @@ int transpose_characters(int, int) {
     Window* wp = current_window;
     Line* lp = wp->dot_line;
     int start = wp->dot_offset;
+    char* text = lp->text();
+    // The character at o changes places with the one before it; at the end
+    // of the line the last two change places.
     int o = start;
     if (o == lp->used) {
         if (lp->used == 0) return FALSE;
-        --o;
+        o = previous_character_start(text, o);
     }
     if (o == 0) return FALSE;
-    char* text = lp->text();
-    for (int at : {o - 1, o}) {
+    int first = previous_character_start(text, o);
+    int end = o + character_length(text + o, lp->used - o);
+    // Every byte of the two is replaced in place, one record each.
+    for (int at = first; at < end; ++at) {
         wp->dot_offset = at;
         editor.text.undo_char = static_cast<unsigned char>(text[at]);
         record_undo(UNDO_REPC, 1, editor.text.undo_char);
     }
-    char c = text[o];
-    text[o] = text[o - 1];
-    text[o - 1] = c;
+    std::rotate(text + first, text + o, text + end);
     wp->dot_offset = start;
     mark_changed(WINDOW_EDIT);
     return TRUE;
@@ -158,10 +163,36 @@ int delete_blank_lines(int, int) {
     return delete_chars(n, FALSE);
 }
 
+namespace {
+
+// The bytes the next count characters from the dot take, a line break being
+// one. Past the end of the buffer each character counts one byte, so that
+// the deletion fails there as it would for 8-bit text.
+long bytes_of_characters(int count) {
+    const Line* lp = current_window->dot_line;
+    int offset = current_window->dot_offset;
+    long bytes = 0;
+    for (; count > 0; --count) {
+        if (lp == current_buffer->header) return bytes + count;
+        if (offset == lp->used) {
+            lp = lp->next;
+            offset = 0;
+            ++bytes;
+        } else {
+            int length = character_length(lp->text() + offset, lp->used - offset);
+            offset += length;
+            bytes += length;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
 int delete_next_character(int flag, int count) {
     if (count < 0) return delete_previous_character(flag, -count);
     if (flag) begin_kill();
-    return delete_chars(count, flag ? TRUE : FALSE);
+    return delete_chars(bytes_of_characters(count), flag ? TRUE : FALSE);
 }
 
 int delete_previous_character(int flag, int count) {
@@ -170,7 +201,7 @@ int delete_previous_character(int flag, int count) {
     record_undo(UNDO_CPOS, 0, 0);
     int status = backward_character(FALSE, count);
     if (status != TRUE) return status;
-    return delete_chars(count, flag ? TRUE : FALSE);
+    return delete_chars(bytes_of_characters(count), flag ? TRUE : FALSE);
 }
 
 int kill_to_end_of_line(int flag, int count) {

@@ -4,6 +4,7 @@
 #include "base/message_line.hpp"
 #include "text/column.hpp"
 #include "text/line_number.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -40,7 +41,8 @@ int forward_character(int flag, int count) {
             wp->dot_offset = 0;
             wp->flags |= WINDOW_MOVE;
         } else {
-            ++wp->dot_offset;
+            Line* lp = wp->dot_line;
+            wp->dot_offset += character_length(lp->text() + wp->dot_offset, lp->used - wp->dot_offset);
         }
     }
     return TRUE;
@@ -51,7 +53,7 @@ int backward_character(int flag, int count) {
     Window* wp = current_window;
     while (count-- > 0) {
         if (wp->dot_offset > 0) {
-            --wp->dot_offset;
+            wp->dot_offset = previous_character_start(wp->dot_line->text(), wp->dot_offset);
         } else {
             if (wp->dot_line->prev == current_buffer->header) return FALSE;
             wp->dot_line = wp->dot_line->prev;

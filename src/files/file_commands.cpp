@@ -5,6 +5,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "base/text_copy.hpp"
+#include "files/disk_stamp.hpp"
 #include "files/file_commands.hpp"
 #include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
@@ -52,6 +53,29 @@ int confirm_partial_overwrite(const char* target) {
         return FALSE;
     }
     return TRUE;
+}
+
+// A yes to the question, or "[Aborted]" and false.
+bool confirmed(const char* question) {
+    if (ask_yes_no(question) == TRUE) return true;
+    message_write("[Aborted]");
+    return false;
+}
+
+// Whether target names the buffer's own file, under its name or another.
+bool is_own_file(const char* target) {
+    const char* own = current_buffer->file_name;
+    if (!own[0]) return false;
+    if (std::strcmp(target, own) == 0) return true;
+    struct stat mine, other;
+    return ::stat(own, &mine) == 0 && ::stat(target, &other) == 0 && mine.st_dev == other.st_dev &&
+           mine.st_ino == other.st_ino;
+}
+
+// Another program's change to the buffer's file would be lost by writing
+// over it: the user decides. True to go on.
+bool confirm_over_changed_file() {
+    return !file_changed_on_disk(current_buffer) || confirmed("File changed on disk; write anyway");
 }
 
 }  // namespace
@@ -102,12 +126,21 @@ int write_file(int flag, int count) {
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Write file: ", name)) return FALSE;
     if (confirm_partial_overwrite(name) != TRUE) return FALSE;
+    // A name typed at the keyboard may be a slip onto some other file; macro
+    // text writes where it says without this question.
+    struct stat existing;
+    bool own = is_own_file(name);
+    if (own ? !confirm_over_changed_file()
+            : !executing_command_line && ::stat(name, &existing) == 0 && !confirmed("File exists, overwrite"))
+        return FALSE;
     int status = write_buffer_to_file(name, "w");
     if (status == TRUE) {
         copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
         current_buffer->file_mode = 0;
         mark_saved();
     }
+    // As for save-file: what a failed write did to the own file, it did itself.
+    if (status == TRUE || own) remember_file_stamp(current_buffer);
     return status;
 }
 
@@ -116,7 +149,12 @@ int append_file(int flag, int count) {
     char name[FILE_NAME_SIZE];
     if (!ask_file_name("Append file: ", name)) return FALSE;
     // The buffer's own file was not written: the change flag stays as it was.
-    return write_buffer_to_file(name, "a");
+    bool own = is_own_file(name);
+    if (own && !confirm_over_changed_file()) return FALSE;
+    int status = write_buffer_to_file(name, "a");
+    // The buffer's own change to its file is no other program's.
+    if (status == TRUE && own) remember_file_stamp(current_buffer);
+    return status;
 }
 
 int save_file(int flag, int count) {
@@ -128,7 +166,11 @@ int save_file(int flag, int count) {
         return FALSE;
     }
     if (confirm_partial_overwrite(bp->file_name) != TRUE) return FALSE;
+    if (!confirm_over_changed_file()) return FALSE;
     int status = write_buffer_to_file(bp->file_name, "w");
+    // Even a save that failed did what it did to the file itself (a file it
+    // cut short or took away is no other program's change).
+    remember_file_stamp(bp);
     if (status == TRUE) mark_saved();
     return status;
 }
@@ -142,6 +184,7 @@ int change_file_name(int flag, int count) {
     if (status == TRUE) copy_bounded(current_buffer->file_name, name, FILE_NAME_SIZE - 1);
     else current_buffer->file_name[0] = '\0';
     current_buffer->file_mode = 0;
+    current_buffer->disk_stamp = FileStamp{};  // a name the buffer never read nor wrote
     redraw_mode_lines();
     current_buffer->modes &= ~MODE_VIEW;
     return TRUE;

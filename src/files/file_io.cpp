@@ -32,6 +32,15 @@ bool injected_failure(long& budget, size_t bytes) {
     return true;
 }
 
+// Remembers the reason errno gives for the failure in hand.
+void note_failure() { fs().error_number = errno; }
+
+// A message of this layer with the system's reason after it.
+void report(const char* text) {
+    if (fs().error_number) message_write("%s: %s", text, std::strerror(fs().error_number));
+    else message_write("%s", text);
+}
+
 int open_descriptor(int descriptor, int writing) {
     if (!fs().io_block) fs().io_block = static_cast<char*>(allocate(IO_BLOCK_SIZE));
     if (!fs().io_block) {
@@ -67,6 +76,7 @@ bool release_stream() {
     fs().line_capacity = 0;
     if (fs().descriptor < 0) return true;
     bool closed = ::close(fs().descriptor) == 0;
+    if (!closed) note_failure();
     fs().descriptor = -1;
     fs().writing = 0;
     std::free(fs().io_block);
@@ -86,6 +96,7 @@ bool write_out() {
                               : ::write(fs().descriptor, fs().io_block + done, n);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
+            fs().error_number = written < 0 ? errno : 0;
             fs().stream_error = 1;
             fs().block_end = 0;
             return false;
@@ -129,7 +140,7 @@ bool read_block() {
         fs().block_start = 0;
         fs().block_end = n > 0 ? static_cast<size_t>(n) : 0;
         if (n > 0) return true;
-        if (n < 0) fs().stream_error = 1;
+        if (n < 0) fs().stream_error = 1, note_failure();
         fs().block_at_end = 1;
         return false;
     }
@@ -152,8 +163,13 @@ bool grow_line_buffer(size_t needed) {
 
 }  // namespace
 
+int file_failure_number() { return fs().error_number; }
+
+const char* file_failure_reason() { return fs().error_number ? std::strerror(fs().error_number) : ""; }
+
 int file_open_read(const char* path) {
     fs().refusal[0] = '\0';
+    fs().error_number = 0;
     // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait.
     int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
@@ -191,6 +207,7 @@ int file_open_write(const char* path, const char* mode, unsigned create_mode) {
     int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
     int descriptor = -1;
     bool created = false;
+    fs().error_number = 0;
     // An existing file is opened as it is (through a link the user made); a
     // missing one is created exclusively, so a link planted under the name,
     // even a dangling one, is never followed into a file elsewhere.
@@ -201,9 +218,10 @@ int file_open_write(const char* path, const char* mode, unsigned create_mode) {
         created = descriptor >= 0;
         if (descriptor < 0 && errno != EEXIST) break;
     }
+    if (descriptor < 0) note_failure();
     if (descriptor >= 0) make_blocking(descriptor);
     if (descriptor < 0 || open_descriptor(descriptor, 1) != FILE_OK) {
-        message_write("Cannot open file for writing");
+        report("Cannot open file for writing");
         return FILE_ERROR;
     }
     fs().created_file = created;
@@ -212,12 +230,17 @@ int file_open_write(const char* path, const char* mode, unsigned create_mode) {
 }
 
 int file_create_exclusive(const char* path) {
+    fs().error_number = 0;
     if (fs().failing_temporary_creates > 0) {
         --fs().failing_temporary_creates;
+        fs().error_number = EACCES;  // as a folder that refuses new names
         return FILE_ERROR;
     }
     int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0) return errno == EEXIST ? FILE_NOT_FOUND : FILE_ERROR;
+    if (descriptor < 0) {
+        note_failure();
+        return errno == EEXIST ? FILE_NOT_FOUND : FILE_ERROR;
+    }
     if (open_descriptor(descriptor, 1) != FILE_OK) return FILE_ERROR;
     fs().created_file = 1;
     fs().early_writeback = 1;  // a temporary file is always flushed before it is used
@@ -229,7 +252,7 @@ int file_close() {
     if (fs().descriptor >= 0 && fs().writing && fs().block_end > 0) ok = write_out();
     if (!release_stream()) ok = false;
     if (!ok) {
-        message_write("Error closing file");
+        report("Error closing file");
         return FILE_ERROR;
     }
     return FILE_OK;
@@ -237,9 +260,9 @@ int file_close() {
 
 int file_flush(int to_disk) {
     if (fs().block_end > 0) write_out();
-    if (to_disk && !fs().stream_error && ::fsync(fs().descriptor) != 0) fs().stream_error = 1;
+    if (to_disk && !fs().stream_error && ::fsync(fs().descriptor) != 0) fs().stream_error = 1, note_failure();
     if (fs().stream_error) {
-        message_write("Write I/O error");
+        report("Write I/O error");
         return FILE_ERROR;
     }
     return FILE_OK;
@@ -286,7 +309,7 @@ int file_write_line(const char* text, int length) {
         put_bytes(terminator, terminator_length, false);
     }
     if (fs().stream_error) {
-        message_write("Write I/O error");
+        report("Write I/O error");
         return FILE_ERROR;
     }
     return FILE_OK;
@@ -346,7 +369,7 @@ int file_read_line(int* length) {
     while (stored > 0 && (text[stored - 1] == '\r' || text[stored - 1] == '\n')) --stored;
     if (at_end) {
         if (fs().stream_error) {
-            message_write("File read error");
+            report("File read error");
             return FILE_ERROR;
         }
         if (stored == 0) return FILE_EOF;

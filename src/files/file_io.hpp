@@ -15,6 +15,12 @@ constexpr size_t IO_BLOCK_SIZE = 1 << 16;
 
 struct stat;
 
+// The system's reason for the last failure of this layer ("Permission denied"),
+// empty when it gave none. The layer's own messages end with it after ": ".
+const char* file_failure_reason();
+// The same reason as the system's error number, 0 when it gave none.
+int file_failure_number();
+
 // Never waits for a writer or a device: FILE_OK; FILE_NOT_FOUND when nothing has
 // the name; FILE_ERROR (no message) when something there cannot be read as a
 // text file, file_refusal() telling why ("Is a directory", "Not a regular file",

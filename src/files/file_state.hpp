@@ -8,6 +8,7 @@ struct FileState {
     int descriptor = -1;
     int writing = 0;
     int stream_error = 0;  // set by a failed read(2) or write(2); reported per line
+    int error_number = 0;  // the system's reason for the last failure, 0 when it gave none
     char* io_block = nullptr;
     size_t block_start = 0;  // reading: next unread byte; writing: unused
     size_t block_end = 0;    // reading: bytes in the block; writing: bytes waiting

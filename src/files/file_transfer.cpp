@@ -16,6 +16,7 @@
 #include "base/text_copy.hpp"
 #include "display/screen_display.hpp"
 #include "files/crypt.hpp"
+#include "files/disk_stamp.hpp"
 #include "files/file_commands.hpp"
 #include "files/file_io.hpp"
 #include "interaction/buffer_operations.hpp"
@@ -75,7 +76,8 @@ std::string directory_part(const std::string& path) {
 }
 
 // Creates the temporary file next to target and leaves it open for writing;
-// an exclusive creation never reuses or follows an existing name.
+// an exclusive creation never reuses or follows an existing name. False, with
+// no message, when the folder refuses.
 bool create_temporary(const std::string& target, std::string& temporary) {
     std::string base_start = directory_part(target);
     base_start += target[base_start.size()];
@@ -85,7 +87,25 @@ bool create_temporary(const std::string& target, std::string& temporary) {
         if (status == FILE_OK) return true;
         if (status != FILE_NOT_FOUND) break;  // not a clash: the directory refuses
     }
-    message_write("Cannot open file for writing");
+    return false;
+}
+
+// The safe save's temporary file, or where the folder takes no new file but
+// the file itself may be written, the file in place once the user agrees
+// (safe is cleared then).
+bool open_for_safe_save(const std::string& target, std::string& temporary, bool& safe, unsigned create_mode) {
+    if (create_temporary(target, temporary)) return true;
+    int refused = file_failure_number();
+    std::string reason = file_failure_reason();
+    if ((refused == EACCES || refused == EPERM) && ::access(target.c_str(), W_OK) == 0) {
+        if (ask_yes_no("Cannot make a safe copy here; write in place") != TRUE) {
+            message_write("[Aborted]");
+            return false;
+        }
+        safe = false;
+        return file_open_write(target.c_str(), "w", create_mode) == FILE_OK;
+    }
+    message_write("Cannot open file for writing: %s", reason.c_str());
     return false;
 }
 
@@ -181,6 +201,7 @@ int read_into_buffer(const char* file_name, int flag) {
     release_narrowed_lines(bp);
     bp->flags &= ~BUFFER_NARROWED;
     copy_bounded(bp->file_name, name, FILE_NAME_SIZE - 1);
+    bp->disk_stamp = FileStamp{};
     run_hook(editor.command.readhook);
     status = prepare_crypt();
     if (status != TRUE) return status;
@@ -206,6 +227,7 @@ int read_into_buffer(const char* file_name, int flag) {
             bp->modes |= MODE_VIEW;
         message_write("[%sRead %d line%s]", error_prefix(file_status), count, plural(count));
     }
+    remember_file_stamp(bp);
     term->keypad_open();
 
     for (Window* wp = window_list; wp; wp = wp->next) {
@@ -316,7 +338,7 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
     // bits it was read with (the set-id bits are not given to a new file).
     bool own_file = bp->file_mode && std::strcmp(file_name, bp->file_name) == 0;
     unsigned create_mode = own_file ? bp->file_mode & 0777 : 0666;
-    bool opened = safe ? create_temporary(target, temporary)
+    bool opened = safe ? open_for_safe_save(target, temporary, safe, create_mode)
                        : file_open_write(target.c_str(), mode, create_mode) == FILE_OK;
     if (!opened) {
         term->keypad_open();
@@ -339,13 +361,16 @@ int write_buffer_to_file(const char* file_name, const char* mode) {
 
     if (!ok) {
         // Nothing half-written stays behind, where it can be taken back.
+        // The reason is taken before the take-back, whose calls may change it.
+        std::string reason = file_failure_reason();
+        if (!reason.empty()) reason.insert(0, ": ");
         TakenBack undone = file_take_back(safe ? temporary.c_str() : target.c_str());
         if (safe)
-            message_write("%%Write I/O error, %s unchanged", file_name);
+            message_write("%%Write I/O error, %s unchanged%s", file_name, reason.c_str());
         else if (undone == TakenBack::REMOVED)
-            message_write("%%Write I/O error, unfinished %s removed", file_name);
+            message_write("%%Write I/O error, unfinished %s removed%s", file_name, reason.c_str());
         else if (undone == TakenBack::CUT_BACK)
-            message_write("%%Write I/O error, %s cut back to its old length", file_name);
+            message_write("%%Write I/O error, %s cut back to its old length%s", file_name, reason.c_str());
         term->keypad_open();
         return FALSE;
     }

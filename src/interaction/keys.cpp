@@ -12,17 +12,28 @@ namespace {
 KeyState& ks() { return editor.keys; }
 KeyboardMacroState& km() { return editor.keyboard_macro; }
 
+// A recorded code; a paste brings its text back, each pass the pastes in the
+// order they were recorded. Codes are kept in 16 bits, the paste's top one too.
+KeyCode played_code(int slot) {
+    KeyboardMacroState& m = km();
+    if (slot == 0) m.next_paste = 0;
+    KeyCode c = static_cast<uint16_t>(m.macro_keys[slot]);
+    if (c == KEY_PASTE && m.next_paste < m.pasted_texts.size())
+        editor.terminal.paste_text = m.pasted_texts[m.next_paste++];
+    return c;
+}
+
 // Playback: the next recorded code, restarting for each further pass; false once
 // the passes are used up, when the display catches up with what the macro did.
 bool next_played_key(KeyCode& c) {
     KeyboardMacroState& m = km();
     if (m.macro_cursor < m.macro_end) {
-        c = m.macro_keys[m.macro_cursor++];
+        c = played_code(m.macro_cursor++);
         return true;
     }
     if (--m.macro_repeat > 0 && m.macro_end > 0) {
         m.macro_cursor = 1;
-        c = m.macro_keys[0];
+        c = played_code(0);
         return true;
     }
     m.macro_mode = MACRO_STOP;
@@ -33,6 +44,7 @@ bool next_played_key(KeyCode& c) {
 void record_key(KeyCode c) {
     KeyboardMacroState& m = km();
     m.macro_keys[m.macro_cursor++] = static_cast<int16_t>(c);
+    if (c == KEY_PASTE) m.pasted_texts.push_back(editor.terminal.paste_text);
     m.macro_end = m.macro_cursor;
     if (m.macro_cursor == MACRO_SLOTS - 1) {
         m.macro_mode = MACRO_STOP;

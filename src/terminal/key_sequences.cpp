@@ -156,6 +156,26 @@ bool is_parameter_byte(int c) { return c >= 0x20 && c <= 0x3F; }  // parameters 
 // read to its final byte and becomes its key, or is swallowed with a beep when it
 // is no key's; "ESC O X" of a cursor or keypad key the description lacks becomes
 // its key. Anything else stays as the bytes queued, as typed keys.
+// The bytes of a bracketed paste, up to the sequence that ends it. A second
+// without a byte ends it as well: a terminal that never closes the paste must
+// not keep the keyboard from the editor, and a slow link may pause longer
+// than the escape delay inside a paste.
+void read_pasted_text() {
+    std::string& text = state().paste_text;
+    const std::string& end = state().paste_end;
+    text.clear();
+    ByteSource* source = state().byte_source;
+    for (;;) {
+        int byte = source ? source->read_byte_timed() : read_byte_within(PASTE_SILENCE_MS);
+        if (byte == TIMED_OUT) return;
+        text += static_cast<char>(byte);
+        if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
+            text.resize(text.size() - end.size());
+            return;
+        }
+    }
+}
+
 void finish_unstored_sequence(int start, Sequence& seq) {
     if (seq.length < 2 || seq.bytes[0] != ESC) return;
     if (seq.bytes[1] == 'O') {
@@ -267,6 +287,7 @@ void read_key_sequence() {
             continue;
         }
         if (n.child == NO_NODE) {
+            if (n.key == KEY_PASTE) read_pasted_text();
             if (n.key != MOUSE_REPORT) {
                 replace_queue(start, n.key);
                 return;

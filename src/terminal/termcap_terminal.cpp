@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "base/editor_state.hpp"
+#include "base/feature_switch.hpp"
+#include "base/status.hpp"
 #include "terminal/hangup.hpp"
 #include "terminal/key_sequences.hpp"
 #include "terminal/mouse_reports.hpp"
@@ -117,6 +119,8 @@ bool TermcapTerminal::load_description(std::string& failure) {
     fetch("pc");
     up_ = fetch("up");
     for (int i = 0; i < CAPABILITY_COUNT; ++i) strings_[i] = fetch(capability_names[i]);
+    load_colours();
+    load_paste();
     // Colour strings set through $palette outlive a reload (after a suspension).
     for (int n = 0; n < 16; ++n)
         if (!palette_[n].empty()) strings_[C0 + n] = palette_[n].c_str();
@@ -125,6 +129,11 @@ bool TermcapTerminal::load_description(std::string& failure) {
         failure = "This terminal doesn't have enough power to run Tarnel!";
         return false;
     }
+    // Without "ti" and "te" the editor draws over the shell's screen, as it
+    // always could; with them the shell's screen comes back afterwards.
+    bool alternate = !feature_turned_off("TARNEL_NOALTSCREEN");
+    enter_screen_ = alternate ? fetch("ti") : nullptr;
+    leave_screen_ = alternate ? fetch("te") : nullptr;
     has_reverse_video = strings_[SO] && strings_[SE];
     has_erase_eol = strings_[CE] != nullptr;
 
@@ -136,6 +145,49 @@ bool TermcapTerminal::load_description(std::string& failure) {
                         std::strcmp(mouse_key, MOUSE_REPORT_INTRODUCER) == 0 &&
                         add_sequence(MOUSE_REPORT_INTRODUCER, MOUSE_REPORT) == TRUE;
     return true;
+}
+
+// Descriptions of today's terminals have no "c0".."d7" but the standard
+// colour strings: those serve the eight colours then. Foreground 7 and
+// background 0, the colours every window starts with, stand for the
+// terminal's own colours, so that a user's light or dark terminal looks as
+// it always does until a colour is chosen (and no byte is spent on it).
+void TermcapTerminal::load_colours() {
+    Colours& c = colours_;
+    c.foreground = fetch("AF");
+    c.background = fetch("AB");
+    if (!c.foreground || !c.background) {
+        c.foreground = fetch("Sf");
+        c.background = fetch("Sb");
+    }
+    c.reset = fetch("op");
+    if (!c.reset) c.reset = fetch("me");
+    c.standard = !strings_[C0] && c.foreground && c.background && c.reset;
+    // The terminal shows its own colours when the editor starts or comes back.
+    if (c.standard) last_foreground_ = OWN_FOREGROUND, last_background_ = OWN_BACKGROUND;
+}
+
+// Pastes come bracketed where the description has the strings for it (an
+// xterm-like terminal): a pasted text is then told from typed keys.
+void TermcapTerminal::load_paste() {
+    TerminalState& s = editor.terminal;
+    s.paste_end.clear();
+    paste_on_ = paste_off_ = nullptr;
+    if (feature_turned_off("TARNEL_NOPASTE")) return;
+    const char* on = fetch("BE");
+    const char* off = fetch("BD");
+    const char* start = tgetstr("PS", nullptr);
+    const char* end = tgetstr("PE", nullptr);
+    if (!on || !off || !start || !end || !*end || add_sequence(start, KEY_PASTE) != TRUE) return;
+    paste_on_ = on;
+    paste_off_ = off;
+    s.paste_end = end;
+}
+
+void TermcapTerminal::bracketed_paste(bool on) {
+    if (!paste_on_ || on == paste_mode_) return;
+    send(on ? paste_on_ : paste_off_);
+    paste_mode_ = on;
 }
 
 void TermcapTerminal::load_motion() {
@@ -191,10 +243,13 @@ int TermcapTerminal::open() {
     newline_returns_ = tty_newline_returns();
     cursor_row_ = cursor_column_ = -1;
     send(strings_[IS]);
+    send(enter_screen_);
     send(strings_[KS]);
     keypad_on_ = true;
     keypad_open();
     set_mouse_reporting(true);
+    bracketed_paste(true);
+    flush();
     opened_ = true;
     return 0;
 }
@@ -202,6 +257,9 @@ int TermcapTerminal::open() {
 void TermcapTerminal::close() {
     send(strings_[KE]);
     keypad_on_ = false;
+    bracketed_paste(false);
+    reset_colours();
+    send(leave_screen_);
     flush();
     set_mouse_reporting(false);
     tty_close();
@@ -348,8 +406,10 @@ void TermcapTerminal::reverse(int state) {
         return;
     }
     send(strings_[SE]);
-    // The standout end may have reset the colours: send them again.
+    // The standout end may have reset the colours: send them again (nothing
+    // to send when the terminal shows its own).
     int foreground = last_foreground_, background = last_background_;
+    if (colours_.standard && foreground == OWN_FOREGROUND && background == OWN_BACKGROUND) return;
     last_foreground_ = last_background_ = -1;
     set_foreground(foreground);
     set_background(background);
@@ -358,15 +418,51 @@ void TermcapTerminal::reverse(int state) {
 int TermcapTerminal::resolution(int) { return 0; }
 
 void TermcapTerminal::set_foreground(int colour) {
+    if (colours_.standard) {
+        set_standard_colour(colour & 7, last_foreground_, OWN_FOREGROUND, C0, colours_.foreground);
+        return;
+    }
     if (colour == last_foreground_ || !strings_[C0]) return;
     send(strings_[C0 + (colour & 7)]);
     last_foreground_ = colour;
 }
 
 void TermcapTerminal::set_background(int colour) {
+    if (colours_.standard) {
+        set_standard_colour(colour & 7, last_background_, OWN_BACKGROUND, D0, colours_.background);
+        return;
+    }
     if (colour == last_background_ || !strings_[C0]) return;
     send(strings_[D0 + (colour & 7)]);
     last_background_ = colour;
+}
+
+// One side of the pair through the standard strings. A colour string set
+// through $palette still takes the place of the standard one.
+void TermcapTerminal::set_standard_colour(int colour, int& last, int own, int first_string,
+                                          const char* standard) {
+    if (colour == last) return;
+    if (colour != own) {
+        const char* replaced = strings_[first_string + colour];
+        send(replaced ? std::string(replaced) : expanded(standard, 0, colour));
+        last = colour;
+        return;
+    }
+    // The reset gives back both of the terminal's own colours: the other side
+    // is sent again when it was not the terminal's own.
+    int foreground = last_foreground_, background = last_background_;
+    send(colours_.reset);
+    last_foreground_ = OWN_FOREGROUND;
+    last_background_ = OWN_BACKGROUND;
+    if (first_string == C0) set_background(background);
+    else set_foreground(foreground);
+}
+
+void TermcapTerminal::reset_colours() {
+    if (!colours_.standard) return;
+    if (last_foreground_ != OWN_FOREGROUND || last_background_ != OWN_BACKGROUND) send(colours_.reset);
+    last_foreground_ = OWN_FOREGROUND;
+    last_background_ = OWN_BACKGROUND;
 }
 
 void TermcapTerminal::set_colour_string(int n, const char* text) {

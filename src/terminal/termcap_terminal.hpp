@@ -35,6 +35,7 @@ public:
     bool delete_lines(int count) override;
     void repeat_character(int c, int count) override;
     int edit_cost(int count) const override;
+    void bracketed_paste(bool on) override;
 
     // Replaces colour string n (0-7 foreground "c0".."c7", 8-15 background "d0".."d7").
     void set_colour_string(int n, const char* text);
@@ -66,6 +67,20 @@ private:
         const char* home = nullptr;
         const char* repeat = nullptr;        // rp: a character and its count
     };
+    // The standard colour strings, used when the description has no "c0".
+    struct Colours {
+        const char* foreground = nullptr;  // AF or Sf, the colour as parameter
+        const char* background = nullptr;  // AB or Sb
+        const char* reset = nullptr;       // op, else me
+        bool standard = false;
+    };
+    static constexpr int OWN_FOREGROUND = 7;
+    static constexpr int OWN_BACKGROUND = 0;
+    void load_colours();
+    void set_standard_colour(int colour, int& last, int own, int first_string, const char* standard);
+    // Gives the terminal its own colours back, for the shell.
+    void reset_colours();
+    void load_paste();
     void load_motion();
     // A parameterised string when there is one, else the single step repeated;
     // empty when neither can be had.
@@ -88,6 +103,12 @@ private:
     int last_foreground_ = -1;
     int last_background_ = -1;
     Motion motion_;
+    Colours colours_;
+    const char* enter_screen_ = nullptr;  // ti: the alternate screen, when the terminal has one
+    const char* leave_screen_ = nullptr;  // te
+    const char* paste_on_ = nullptr;      // BE and BD, when pastes come bracketed
+    const char* paste_off_ = nullptr;
+    bool paste_mode_ = false;
     // Where the cursor stands, as far as this driver's own output tells;
     // -1 when unknown (after text written into the last column, a bare
     // control string or another program's output).

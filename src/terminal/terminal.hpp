@@ -52,6 +52,9 @@ public:
     virtual bool delete_characters(int) { return false; }
     virtual bool insert_lines(int) { return false; }
     virtual bool delete_lines(int) { return false; }
+    // Bracketed paste on or off, where the terminal has it (a paste then
+    // arrives as KEY_PASTE); off whenever another program has the terminal.
+    virtual void bracketed_paste(bool) {}
     // Writes the printable character count times.
     virtual void repeat_character(int, int) {}
     // Bytes the operation sends, for choosing the cheapest way to reach a screen.

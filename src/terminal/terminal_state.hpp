@@ -2,6 +2,7 @@
 #pragma once
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "terminal/directory.hpp"
 #include "terminal/hangup.hpp"
@@ -55,6 +56,10 @@ struct TerminalState {
     ByteSource* byte_source = nullptr;
 
     KeyCode key_queue[KEY_QUEUE_SIZE] = {};
+    // The text of the last bracketed paste (KEY_PASTE), and the sequence that
+    // ends a paste; empty when pastes are not bracketed.
+    std::string paste_text;
+    std::string paste_end;
     int key_queue_read = 0;
     int key_queue_write = 0;
 

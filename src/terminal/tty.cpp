@@ -149,13 +149,15 @@ int read_byte() {
     }
 }
 
-int read_byte_timed() {
+int read_byte_within(int milliseconds) {
     for (;;) {
-        if (!wait_for_input(state().escape_delay_ms)) return TIMED_OUT;
+        if (!wait_for_input(milliseconds)) return TIMED_OUT;
         int c = read_ready_byte();
         if (c >= 0) return c;
     }
 }
+
+int read_byte_timed() { return read_byte_within(state().escape_delay_ms); }
 
 void wait_for_usable_size() {
     TerminalState& s = state();
@@ -194,6 +196,7 @@ int run_system_command(const char* command) {
     term->flush();
     term->keypad_close();
     set_mouse_reporting(false);
+    term->bracketed_paste(false);
     tty_close();
     int result = std::system(command);
     int status = result == 0 ? TRUE : FALSE;
@@ -201,6 +204,7 @@ int run_system_command(const char* command) {
     // The command's output has left the cursor where the editor cannot know.
     editor.message.cursor_row = editor.message.cursor_column = CURSOR_UNKNOWN;
     term->keypad_open();
+    term->bracketed_paste(true);
     if (tty_open() != 0) {
         std::fputs("** Error reopening terminal device **\n", stdout);
         std::fflush(stdout);

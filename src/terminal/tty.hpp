@@ -24,6 +24,10 @@ int read_byte();
 // One input byte, or TIMED_OUT when none arrives within the escape delay
 // ($ESCDELAY milliseconds, read when the tty is opened).
 int read_byte_timed();
+// One input byte, or TIMED_OUT when none arrives within the milliseconds given.
+int read_byte_within(int milliseconds);
+// How long a bracketed paste may pause before it counts as ended.
+constexpr int PASTE_SILENCE_MS = 1000;
 // Non-zero when input is waiting: queued keys or bytes the tty holds.
 int typeahead();
 // typeahead without the keys interrupted() has already read and kept.

@@ -60,6 +60,18 @@ struct LineNumberCache {
     int32_t line_count = 0;
 };
 
+// How the buffer's file stood on disk when it was last read or written, so
+// that a change made by another program since is noticed.
+struct FileStamp {
+    bool taken = false;    // false: no file read or written through the buffer yet
+    bool existed = false;  // the file was there then
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified_seconds = 0;
+    int64_t modified_nanoseconds = 0;
+};
+
 struct Buffer {
     Buffer* next = nullptr;
     Line* dot_line = nullptr;
@@ -77,6 +89,7 @@ struct Buffer {
     int32_t modes = 0;
     char file_name[FILE_NAME_SIZE] = {};
     uint32_t file_mode = 0;  // permission bits file_name had when read; 0: none read
+    FileStamp disk_stamp;    // file_name as it was on disk when last read or written
     char name[NAME_SIZE] = {};
     char crypt_key[NAME_SIZE] = {};
     int32_t parameter_count = -1;

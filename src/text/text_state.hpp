@@ -20,6 +20,7 @@ struct TextState {
     int global_fg_color = 7;
     int global_bg_color = 0;
     int undo_char = 0;
+    bool utf8 = false;  // the text is UTF-8: characters may be several bytes
     // Reads a buffer's file into it when the buffer is first shown (the file layer's
     // read_into_buffer, installed at start-up); without it the buffer starts empty.
     int (*read_buffer_file)(const char* file_name, int flag) = nullptr;

@@ -149,3 +149,19 @@ TEST_F(KeyboardMacro, PlaybackDrawsOnlyWhenItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paste is recorded as one, with its text: played back later it inserts that
+// text again, whatever was pasted since.
+TEST_F(KeyboardMacro, APasteIsRecordedWithItsText) {
+    set_text("");
+    editor.terminal.paste_text = "one\r\n";
+    play_keys(terminal, BEGIN + std::vector<KeyCode>{KEY_PASTE} + keys("a") + END);
+    editor.terminal.paste_text = "other";
+    play_keys(terminal, std::vector<KeyCode>{ESC, '2'} + EXECUTE);
+    EXPECT_EQ(buffer_text(), "one\naone\naone\na");
+    EXPECT_EQ(km().macro_mode, MACRO_STOP);
+}
+
+}  // namespace

@@ -405,3 +405,30 @@ TEST(TextUtilities, CopyBoundedAndDuplicate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bracketed paste goes in as it came: no C-mode indentation or fences, no
+// wrapping, each CR LF, lone CR and lone LF one line break, one undo step.
+TEST_F(Loop, APasteGoesInAsItCameAsOneUndoStep) {
+    set_text("before");
+    current_buffer->modes = MODE_CMODE | MODE_WRAP;
+    settings.fillcol = 10;
+    put_dot(1, 6);
+    execute_key('x', 0, 1);
+    editor.terminal.paste_text = "{\r\n    if (a) {\r        b();\n    }\n}   and a long tail past the fill column";
+    EXPECT_EQ(execute_key(KEY_PASTE, 1, 4), TRUE);  // an argument repeats nothing
+    const std::string pasted = "{\n    if (a) {\n        b();\n    }\n}   and a long tail past the fill column";
+    EXPECT_EQ(buffer_text(), "beforex" + pasted);
+    EXPECT_EQ(dot(), std::make_pair(5, 40));
+    execute_key(KEY_CTRL | '_', 0, 1);
+    EXPECT_EQ(buffer_text(), "beforex");
+    execute_key(KEY_CTRL | '_', 0, 1);
+    EXPECT_EQ(buffer_text(), "before");
+
+    current_buffer->modes = MODE_VIEW;
+    EXPECT_EQ(execute_key(KEY_PASTE, 0, 1), FALSE);
+    EXPECT_EQ(buffer_text(), "before");
+}
+
+}  // namespace

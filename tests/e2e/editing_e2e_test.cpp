@@ -127,3 +127,26 @@ TEST_F(EditingE2E, BufferPositionReportsOnTheMessageLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a UTF-8 session a character typed as several bytes is taken back whole by
+// one backspace; in the C locale each byte is a character, as before.
+class Utf8EditingE2E : public scenario::Scenario {};
+
+TEST_F(Utf8EditingE2E, BackspaceTakesAWholeCharacterInAUtf8Session) {
+    for (const char* lang : {"C.UTF-8", "C"}) {
+        pty::Options o;
+        o.env["LANG"] = lang;
+        start_with({{"word.txt", ""}}, {"word.txt"}, o);
+        type("caf\xc3\xa9\xc3\xa9");
+        type("\x7f");
+        ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 1 line]"); })) << s->dump();
+        EXPECT_EQ(scenario::read_file(path("word.txt")),
+                  std::string(lang) == "C" ? "caf\xc3\xa9\xc3\n" : "caf\xc3\xa9\n")
+            << lang;
+        s->kill_child();
+    }
+}
+
+}  // namespace

@@ -194,8 +194,8 @@ TEST_F(EditorE2E, ExitWithArgumentGivesTheStatusWithoutAsking) {
     EXPECT_EQ(e->code, 3);
     s->wait_quiet();
     EXPECT_FALSE(s->screen_contains("Leave anyway")) << s->dump();
-    // The terminal is left with the cursor at the start of the message line.
-    EXPECT_TRUE(cursor_at(23, 0)) << s->dump();
+    // The shell's screen comes back with its cursor where it stood before.
+    EXPECT_TRUE(cursor_at(0, 0)) << s->dump();
 }
 
 TEST_F(EditorE2E, LosingTheTerminalSavesTheBufferAndEnds) {

@@ -19,7 +19,7 @@ using scenario::read_file;
 
 class FileSafetyE2E : public scenario::Scenario {};
 
-constexpr int NOBODY = 65534;
+using scenario::NOBODY;
 
 TEST_F(FileSafetyE2E, AnUnreadableFileIsNotANewFileAndASaveOverItAsksFirst) {
     // Root reads any file: the editor runs as nobody.
@@ -58,7 +58,7 @@ TEST_F(FileSafetyE2E, WritesThatFailOnAFullDiskLeaveNoDebris) {
     // The safe save's unfinished temporary file is removed; the file is as it was.
     ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message().rfind("%Write I/O error", 0) == 0; }))
         << s->dump();
-    EXPECT_EQ(message(), "%Write I/O error, big.txt unchanged") << s->dump();
+    EXPECT_EQ(message(), "%Write I/O error, big.txt unchanged: File too large") << s->dump();
     EXPECT_EQ(read_file(path("big.txt")), big);
     EXPECT_EQ(directory_entries(), (std::set<std::string>{"big.txt", "log.txt"}));
 
@@ -67,7 +67,7 @@ TEST_F(FileSafetyE2E, WritesThatFailOnAFullDiskLeaveNoDebris) {
         << s->dump();
     ASSERT_TRUE(type_until("new.txt\r", [&] { return message().rfind("%Write I/O error", 0) == 0; }))
         << s->dump();
-    EXPECT_EQ(message(), "%Write I/O error, unfinished new.txt removed") << s->dump();
+    EXPECT_EQ(message(), "%Write I/O error, unfinished new.txt removed: File too large") << s->dump();
     EXPECT_EQ(directory_entries(), (std::set<std::string>{"big.txt", "log.txt"}));
 
     // An append that failed is cut back to the file's old length.
@@ -75,7 +75,7 @@ TEST_F(FileSafetyE2E, WritesThatFailOnAFullDiskLeaveNoDebris) {
         << s->dump();
     ASSERT_TRUE(type_until("log.txt\r", [&] { return message().rfind("%Write I/O error", 0) == 0; }))
         << s->dump();
-    EXPECT_EQ(message(), "%Write I/O error, log.txt cut back to its old length") << s->dump();
+    EXPECT_EQ(message(), "%Write I/O error, log.txt cut back to its old length: File too large") << s->dump();
     EXPECT_EQ(read_file(path("log.txt")), "kept\n");
     EXPECT_EQ(mode_row(), mode_line('=', true, "", "big.txt", "big.txt")) << s->dump();
 }

@@ -17,6 +17,9 @@
 
 namespace scenario {
 
+// The user id the permission scenarios run the editor as.
+constexpr int NOBODY = 65534;
+
 using pty::ctrl;
 using pty::meta;
 
@@ -64,8 +67,7 @@ protected:
     // Starts the editor on files (name, text) made in its session directory,
     // its working directory, before it runs.
     void start_with(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& args) {
-        pty::Options o;
+                    const std::vector<std::string>& args, pty::Options o = {}) {
         o.args = args;
         s = std::make_unique<pty::Session>(pty::tarnel_binary(), o);
         for (const auto& [name, content] : files) {

@@ -4,6 +4,7 @@
 
 #include "command/loop.hpp"
 #include "editing/char_line_commands.hpp"
+#include "editing/motion_commands.hpp"
 #include "editing/word.hpp"
 #include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
@@ -285,6 +286,72 @@ TEST_F(CharLineTest, BlinkFenceHoldsCursorOnVisiblePartnerAndRestoresDot) {
     EXPECT_EQ(dot(), std::make_pair(2, 3));
     EXPECT_EQ(terminal.cursor_row(), 0);
     EXPECT_EQ(terminal.cursor_column(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// In UTF-8 text a character of several bytes is stepped over and deleted
+// whole; an invalid byte is a character of its own. Without UTF-8 every byte
+// is one, as before.
+TEST_F(CharLineTest, Utf8CharactersAreMovedOverAndDeletedWhole) {
+    const std::string text = "h\xc3\xa9llo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+    struct Case {
+        bool utf8;
+        std::vector<int> stops;  // the offsets forward-character stops at
+    } cases[] = {
+        {true, {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 17, 18, 21, 24, 27}},
+        {false, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        editor.text.utf8 = c.utf8;
+        set_text(text);
+        for (int stop : c.stops) {
+            ASSERT_EQ(run(forward_character), TRUE);
+            EXPECT_EQ(current_window->dot_offset, stop) << c.utf8;
+        }
+        // And back over the same stops.
+        for (size_t i = c.stops.size() - 1; i > 0; --i) {
+            ASSERT_EQ(run(backward_character), TRUE);
+            EXPECT_EQ(current_window->dot_offset, c.stops[i - 1]) << c.utf8;
+        }
+    }
+
+    editor.text.utf8 = true;
+    set_text(text + "\nnext");
+    current_window->dot_offset = 27;
+    EXPECT_EQ(run(delete_previous_character), TRUE);  // the last wide character
+    EXPECT_EQ(buffer_text(), text.substr(0, 24) + "\nnext");
+    current_window->dot_offset = 1;
+    EXPECT_EQ(run(delete_next_character, FALSE, 2), TRUE);  // é and l
+    EXPECT_EQ(buffer_text(), "hlo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac\nnext");
+    current_window->dot_offset = 21;  // at the end: the break and "n" go too
+    EXPECT_EQ(run(delete_next_character, FALSE, 2), TRUE);
+    EXPECT_EQ(buffer_text(), "hlo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac" "ext");
+
+    // Invalid bytes, a cut-off sequence and an overlong form: one byte each.
+    set_text("a\xa9\xe2\x9c\xc0\xafz");
+    for (int stop : {1, 2, 3, 4, 5, 6, 7}) {
+        ASSERT_EQ(run(forward_character), TRUE);
+        EXPECT_EQ(current_window->dot_offset, stop);
+    }
+    EXPECT_EQ(run(delete_previous_character, FALSE, 2), TRUE);
+    EXPECT_EQ(buffer_text(), "a\xa9\xe2\x9c\xc0");
+    // The lead byte of a cut-off sequence goes alone.
+    current_window->dot_offset = 3;
+    EXPECT_EQ(run(delete_previous_character), TRUE);
+    EXPECT_EQ(buffer_text(), "a\xa9\x9c\xc0");
+
+    // Transposition changes whole characters over, at the dot and at the end.
+    set_text("\xc3\xa9x\xe6\x97\xa5");
+    current_window->dot_offset = 2;
+    EXPECT_EQ(run(transpose_characters), TRUE);
+    EXPECT_EQ(buffer_text(), "x\xc3\xa9\xe6\x97\xa5");
+    current_window->dot_offset = 6;
+    EXPECT_EQ(run(transpose_characters), TRUE);
+    EXPECT_EQ(buffer_text(), "x\xe6\x97\xa5\xc3\xa9");
+    EXPECT_EQ(current_window->dot_offset, 6);
 }
 
 }  // namespace

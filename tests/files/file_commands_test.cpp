@@ -1,6 +1,7 @@
 #include "files/file_commands.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,9 +21,11 @@
 #include "editor_fixture.hpp"
 #include "files/crypt.hpp"
 #include "files/crypt_commands.hpp"
+#include "files/disk_stamp.hpp"
 #include "files/file_io.hpp"
 #include "interaction/buffer_operations.hpp"
 #include "interaction/key_binding.hpp"
+#include "macro/command_lines.hpp"
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
@@ -288,7 +291,9 @@ TEST_F(FileCommandTest, AFileDeletedMeanwhileComesBackWithTheModeItWasReadWith) 
     ASSERT_EQ(::chmod(file.c_str(), 04600), 0);
     ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
     ASSERT_EQ(::unlink(file.c_str()), 0);
+    type("y");  // its going is a change on disk, and the user wants it back
     EXPECT_EQ(save(), TRUE);
+    EXPECT_EQ(lastmesg(), "[Wrote 1 line]");
     struct stat now {};
     ASSERT_EQ(::stat(file.c_str(), &now), 0);
     EXPECT_EQ(now.st_mode & 07777, 0600u);  // the set-id bit is not given to a new file
@@ -384,9 +389,12 @@ TEST_F(FileCommandTest, FailedSavesLeaveTheOriginalAndTheBufferChanged) {
     ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
     set_text("replacement");
 
+    // The folder refuses the temporary file, and the user will not have the
+    // file written in place.
     editor.files.failing_temporary_creates = 1;
+    type("n");
     EXPECT_EQ(save(), FALSE);
-    EXPECT_EQ(lastmesg(), "Cannot open file for writing");
+    EXPECT_EQ(lastmesg(), "[Aborted]");
     EXPECT_EQ(read_file(file), "original\n");
     EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
     EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
@@ -398,8 +406,96 @@ TEST_F(FileCommandTest, FailedSavesLeaveTheOriginalAndTheBufferChanged) {
     EXPECT_EQ(read_file(file), "original\n");
     EXPECT_TRUE(current_buffer->flags & BUFFER_CHANGED);
     EXPECT_EQ(entries(), (std::set<std::string>{"precious"}));
-    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged");
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + file + " unchanged: No space left on device");
     editor.files.failing_write_after = -1;
+}
+
+TEST_F(FileCommandTest, AFolderThatRefusesTheSafeCopyLetsTheFileBeWrittenInPlace) {
+    std::string file = path("notes");
+    write_file(file, "old\n");
+    struct stat before {};
+    ::stat(file.c_str(), &before);
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    set_text("new");
+    editor.files.failing_temporary_creates = 1;
+    type("y");
+    EXPECT_EQ(save(), TRUE);
+    EXPECT_EQ(lastmesg(), "[Wrote 1 line]");
+    EXPECT_EQ(read_file(file), "new\n");
+    struct stat after {};
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // written in place, not replaced
+    EXPECT_EQ(entries(), std::set<std::string>{"notes"});
+    EXPECT_FALSE(current_buffer->flags & BUFFER_CHANGED);
+}
+
+// Another program changed the file since it was read or last written: its
+// size, its modification time or its inode. The user decides; "n" keeps the
+// other program's text.
+TEST_F(FileCommandTest, SavingOverAFileChangedOnDiskAsksFirst) {
+    std::string file = path("shared");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"longer", [&] { write_file(file, "theirs, longer\n"); }},
+        {"touched", [&] {
+             struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+             ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+         }},
+        {"replaced", [&] {
+             write_file(path("other"), "ours\n");  // the same size and, often, time
+             ::rename(path("other").c_str(), file.c_str());
+         }},
+        {"removed", [&] { ::unlink(file.c_str()); }},
+    };
+    for (const auto& c : changes) {
+        write_file(file, "ours\n");
+        ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+        set_text("mine");
+        c.change();
+        std::string theirs = std::filesystem::exists(file) ? read_file(file) : "(none)";
+        type("n");
+        EXPECT_EQ(save(), FALSE) << c.what;
+        EXPECT_EQ(lastmesg(), "[Aborted]") << c.what;
+        EXPECT_EQ(std::filesystem::exists(file) ? read_file(file) : "(none)", theirs) << c.what;
+        type("y");
+        EXPECT_EQ(save(), TRUE) << c.what;
+        EXPECT_EQ(read_file(file), "mine\n") << c.what;
+        // Written by this buffer, the file is no longer another program's change.
+        set_text("again");
+        EXPECT_EQ(save(), TRUE) << c.what;
+        EXPECT_EQ(lastmesg(), "[Wrote 1 line]") << c.what;
+    }
+    // Unchanged, nothing is asked.
+    EXPECT_FALSE(file_changed_on_disk(current_buffer));
+}
+
+TEST_F(FileCommandTest, WriteFileOntoAnotherExistingFileAsksFirst) {
+    write_file(path("mine"), "mine\n");
+    write_file(path("theirs"), "theirs\n");
+    ASSERT_EQ(read_into_buffer(path("mine").c_str(), TRUE), TRUE);
+    set_text("edited");
+    type(path("theirs") + "\rn");
+    EXPECT_EQ(write_file(FALSE, 1), FALSE);
+    EXPECT_EQ(lastmesg(), "[Aborted]");
+    EXPECT_EQ(read_file(path("theirs")), "theirs\n");
+    EXPECT_EQ(std::string(current_buffer->file_name), path("mine"));
+
+    type(path("theirs") + "\ry");
+    EXPECT_EQ(write_file(FALSE, 1), TRUE);
+    EXPECT_EQ(read_file(path("theirs")), "edited\n");
+    EXPECT_EQ(std::string(current_buffer->file_name), path("theirs"));
+
+    // The buffer's own file, under its name or through a link, and a new
+    // name: written without the question.
+    ASSERT_EQ(::symlink(path("theirs").c_str(), path("link").c_str()), 0);
+    for (const char* name : {"theirs", "link", "fresh"}) {
+        set_text(name);
+        type(path(name) + "\r");
+        EXPECT_EQ(write_file(FALSE, 1), TRUE) << name;
+        EXPECT_EQ(lastmesg(), "[Wrote 1 line]") << name;
+    }
 }
 
 TEST_F(FileCommandTest, FailedWritesOfNewFilesAndAppendsLeaveNoDebris) {
@@ -408,20 +504,20 @@ TEST_F(FileCommandTest, FailedWritesOfNewFilesAndAppendsLeaveNoDebris) {
     // A new file that could not be written completely is removed.
     editor.files.failing_write_after = 5;
     EXPECT_EQ(write_buffer_to_file(path("new").c_str(), "w"), FALSE);
-    EXPECT_EQ(lastmesg(), "%Write I/O error, unfinished " + path("new") + " removed");
+    EXPECT_EQ(lastmesg(), "%Write I/O error, unfinished " + path("new") + " removed: No space left on device");
     EXPECT_EQ(entries(), std::set<std::string>{});
 
     // An append that failed is cut back to the file's old length.
     write_file(path("log"), "kept\n");
     editor.files.failing_write_after = 15;
     EXPECT_EQ(write_buffer_to_file(path("log").c_str(), "a"), FALSE);
-    EXPECT_EQ(lastmesg(), "%Write I/O error, " + path("log") + " cut back to its old length");
+    EXPECT_EQ(lastmesg(), "%Write I/O error, " + path("log") + " cut back to its old length: No space left on device");
     EXPECT_EQ(read_file(path("log")), "kept\n");
 
     // Written in place, the old text is gone already: the file layer's message stays.
     editor.files.failing_write_after = 5;
     EXPECT_EQ(write_buffer_to_file(path("log").c_str(), "w"), FALSE);
-    EXPECT_EQ(lastmesg(), "Write I/O error");
+    EXPECT_EQ(lastmesg(), "Write I/O error: No space left on device");
     EXPECT_EQ(entries(), std::set<std::string>{"log"});
 }
 
@@ -490,7 +586,11 @@ TEST_F(FileCommandTest, AnotherUserSwappingALinkInUnderTheTemporaryNameNeverRedi
             EXPECT_EQ(lastmesg().rfind("%Not saved: another file took the place of " + path("t"), 0), 0u)
                 << lastmesg();
         }
-        if (!present) write_file(file, "again\n");
+        if (!present) {
+            // Put back behind the editor's back: the next save asks, and is told to go on.
+            write_file(file, "again\n");
+            type("y");
+        }
     }
     ::kill(attacker, SIGKILL);
     ::waitpid(attacker, nullptr, 0);
@@ -790,6 +890,23 @@ TEST_F(FileCommandTest, TheKeyIsAskedForWithoutEchoAndACancelAbandonsTheRead) {
     char expected[NAME_SIZE];
     prepare_key_from_text(expected, "hunter2");
     EXPECT_STREQ(current_buffer->crypt_key, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// write-file typed at the keyboard asks before it replaces another file; from
+// macro text it writes where it says.
+TEST_F(FileCommandTest, WriteFileAsksAtTheKeyboardButNotFromMacroText) {
+    write_file(path("other"), "keep me\n");
+    set_text("the buffer's text");
+    type(path("other") + "\rn");
+    EXPECT_EQ(::write_file(FALSE, 1), FALSE);
+    EXPECT_EQ(read_file(path("other")), "keep me\n");
+    EXPECT_EQ(run_command_line(("write-file " + path("other")).c_str()), TRUE);
+    EXPECT_EQ(read_file(path("other")), "the buffer's text\n");
+    EXPECT_FALSE(terminal.keys_left());
 }
 
 }  // namespace

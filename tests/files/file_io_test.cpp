@@ -140,7 +140,7 @@ TEST_F(FileIoTest, OpenFailures) {
     write_file(dir / "there", "");
     EXPECT_EQ(file_exists((dir / "there").c_str()), 1);
     EXPECT_EQ(file_open_write((dir / "no/such/dir").c_str(), "w", 0666), FILE_ERROR);
-    EXPECT_EQ(lastmesg(), "Cannot open file for writing");
+    EXPECT_EQ(lastmesg(), "Cannot open file for writing: No such file or directory");
 }
 
 TEST_F(FileIoTest, ExclusiveCreationNeverTakesAnExistingName) {
@@ -182,6 +182,7 @@ TEST_F(FileIoTest, ReadErrorsAreReported) {
     editor.files.failing_read_after = 0;
     ASSERT_EQ(file_open_read(path.c_str()), FILE_OK);
     EXPECT_EQ(file_read_line(&length), FILE_ERROR);
+    EXPECT_EQ(lastmesg(), "File read error: Input/output error");
     file_close();
 }
 
@@ -191,7 +192,7 @@ TEST_F(FileIoTest, WriteErrorIsReportedAfterTheLineThatHitIt) {
     ASSERT_EQ(file_open_write(path.c_str(), "w", 0666), FILE_OK);
     std::string big(2 * IO_BLOCK_SIZE, 'b');  // more than a block, so it is sent at once
     EXPECT_EQ(file_write_line(big.data(), static_cast<int>(big.size())), FILE_ERROR);
-    EXPECT_EQ(lastmesg(), "Write I/O error");
+    EXPECT_EQ(lastmesg(), "Write I/O error: No space left on device");
     file_close();
 
     // An error in the last block shows when the file is closed.
@@ -199,7 +200,7 @@ TEST_F(FileIoTest, WriteErrorIsReportedAfterTheLineThatHitIt) {
     ASSERT_EQ(file_open_write(path.c_str(), "w", 0666), FILE_OK);
     EXPECT_EQ(file_write_line("small", 5), FILE_OK);
     EXPECT_EQ(file_close(), FILE_ERROR);
-    EXPECT_EQ(lastmesg(), "Error closing file");
+    EXPECT_EQ(lastmesg(), "Error closing file: No space left on device");
 }
 
 }  // namespace

@@ -347,6 +347,25 @@ std::string Session::reverse_mask(int r) const {
     return out;
 }
 
+namespace {
+
+int colour_index(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
+}
+
+}  // namespace
+
+int Session::foreground(int r, int c) const {
+    VTermScreenCell cell;
+    return vterm_screen_get_cell(vts_, VTermPos{r, c}, &cell) ? colour_index(cell.fg, true) : -1;
+}
+
+int Session::background(int r, int c) const {
+    VTermScreenCell cell;
+    return vterm_screen_get_cell(vts_, VTermPos{r, c}, &cell) ? colour_index(cell.bg, false) : -1;
+}
+
 std::vector<std::string> Session::screen() const {
     std::vector<std::string> rows;
     for (int r = 0; r < rows_; ++r) rows.push_back(row(r));

@@ -96,6 +96,10 @@ public:
     long bytes_received() const { return bytes_received_; }
     // Every byte read from the program so far, as it came.
     const std::string& output() const { return received_; }
+    // The colour index of the cell's text and of its background; -1 for the
+    // terminal's own colour.
+    int foreground(int r, int c) const;
+    int background(int r, int c) const;
     // True when the output side has reported the end (the child closed the pty).
     bool output_ended() const { return output_ended_; }
 

@@ -39,6 +39,27 @@ TEST_F(KeySequenceTest, SequencesBecomeOneKeyAndEverythingElseArrivesByteByByte)
     for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << c.what;
 }
 
+// The bytes between the paste sequences are the paste's text, escapes and
+// all; a long pause ends a paste whose end never comes.
+TEST_F(KeySequenceTest, ABracketedPasteIsOneKeyWithItsText) {
+    add_sequence("\x1b[200~", KEY_PASTE);
+    add_sequence("\x1b[A", 0x850);
+    editor.terminal.paste_end = "\x1b[201~";
+    std::vector<int> script;
+    for (char c : std::string("\x1b[200~a\x1b[Ab\r\n\x1b[201~\x1b[Aq\x1b[200~cut")) script.push_back(c);
+    script.push_back(PAUSE);
+    script.push_back('z');
+    EXPECT_EQ(keys_of(script), (std::vector<KeyCode>{KEY_PASTE, 0x850, 'q', KEY_PASTE, 'z'}));
+    EXPECT_EQ(editor.terminal.paste_text, "cut");
+    EXPECT_EQ(keys_of([] {
+                  std::vector<int> bytes;
+                  for (char c : std::string("\x1b[200~a\x1b[Ab\r\n\x1b[201~")) bytes.push_back(c);
+                  return bytes;
+              }()),
+              std::vector<KeyCode>{KEY_PASTE});
+    EXPECT_EQ(editor.terminal.paste_text, "a\x1b[Ab\r\n");
+}
+
 // The keys of an xterm in keypad-transmit mode, as its description lists them.
 void add_xterm_keys() {
     const std::pair<const char*, KeyCode> keys[] = {

@@ -27,6 +27,12 @@ tarnel-colour|colour strings,
 	clear=\E[H\E[2J, cup=\E[%i%p1%d;%p2%dH, el=\E[K, smso=\E[7m, rmso=\E[27m,
 	c0=<F0>, c1=<F1>, c2=<F2>, c3=<F3>, c4=<F4>, c5=<F5>, c6=<F6>, c7=<F7>,
 	d0=<B0>, d1=<B1>, d2=<B2>, d3=<B3>, d4=<B4>, d5=<B5>, d6=<B6>, d7=<B7>,
+tarnel-standard|standard colour strings only,
+	cols#80, lines#24, clear=\E[H\E[2J, smso=\E[7m, rmso=\E[m,
+	setaf=<AF%p1%d>, setab=<AB%p1%d>, op=<OP>,
+tarnel-old-standard|the older standard colour strings and no pair reset,
+	cols#80, lines#24, clear=\E[H\E[2J,
+	setf=<SF%p1%d>, setb=<SB%p1%d>, sgr0=<ME>,
 tarnel-backgrounds|background strings only,
 	cols#80, lines#24, clear=\E[H\E[2J, d0=<B0>, d1=<B1>,
 tarnel-motion|cursor motion and up but no clear,
@@ -199,6 +205,46 @@ TEST_F(TermcapTest, ColourStringsAreSentOnlyOnChange) {
     EXPECT_EQ(written(), "<F3><new1>");
 }
 
+// Without "c0" the standard strings carry the colours; the window colours 7
+// and 0 are the terminal's own and cost nothing until another is chosen.
+TEST_F(TermcapTest, StandardColourStringsServeTheEightColours) {
+    TermcapTerminal t(pipe_[1]);
+    ASSERT_EQ(load(t, "tarnel-standard"), "");
+    t.erase_eop();
+    t.reverse(1);
+    t.reverse(0);
+    t.flush();
+    EXPECT_EQ(written(), "\x1b[H\x1b[2J\x1b[7m\x1b[m");
+
+    t.set_foreground(1);
+    t.set_foreground(9);   // the same colour on the terminal
+    t.set_background(12);  // LBLUE: blue
+    t.flush();
+    EXPECT_EQ(written(), "<AF1><AB4>");
+    // A standout end that may have reset everything: both sent again.
+    t.reverse(1);
+    t.reverse(0);
+    t.flush();
+    EXPECT_EQ(written(), "\x1b[7m\x1b[m<AF1><AB4>");
+    // Back to the own foreground: the reset, then the background again.
+    t.set_foreground(7);
+    t.set_background(0);
+    t.flush();
+    EXPECT_EQ(written(), "<OP><AB4><OP>");
+    t.set_colour_string(2, "<mine>");
+    t.set_foreground(2);
+    t.flush();
+    EXPECT_EQ(written(), "<mine>");
+
+    TermcapTerminal old(pipe_[1]);
+    ASSERT_EQ(load(old, "tarnel-old-standard"), "");
+    old.set_background(3);
+    old.set_foreground(5);
+    old.set_background(0);
+    old.flush();
+    EXPECT_EQ(written(), "<SB3><SF5><ME><SF5>");
+}
+
 TEST_F(TermcapTest, PaletteClrmapReplacesColourStrings) {
     TermcapTerminal t(pipe_[1]);
     ASSERT_EQ(load(t, "tarnel-colour"), "");
@@ -317,10 +363,14 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
         return out;
     };
     std::string is = t.capability("is"), ks = t.capability("ks"), ke = t.capability("ke");
+    std::string ti = tgetstr("ti", nullptr), te = tgetstr("te", nullptr);
+    std::string paste_on = tgetstr("BE", nullptr), paste_off = tgetstr("BD", nullptr);
     // xterm's description names the SGR mouse report as its mouse key: reporting goes on.
     const std::string mouse_on = "\x1b[?1002h\x1b[?1006h", mouse_off = "\x1b[?1006l\x1b[?1002l";
-    // The keypad string goes once: a second one would change nothing.
-    EXPECT_EQ(drain(), is + ks + mouse_on);
+    // The alternate screen is entered after the initialisation, bracketed
+    // paste switched on last; the keypad string goes once: a second one would
+    // change nothing.
+    EXPECT_EQ(drain(), is + ti + ks + mouse_on + paste_on);
     t.keypad_open();
     EXPECT_EQ(drain(), "");
     t.keypad_close();
@@ -353,18 +403,29 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     EXPECT_EQ(t.get_key(), 'b');
 
     t.close();
-    EXPECT_EQ(drain(), ke + mouse_off + is);
+    EXPECT_EQ(drain(), ke + paste_off + te + mouse_off + is);
 
     // With TARNEL_NOMOUSE set the terminal is left to its own selection.
     setenv("TARNEL_NOMOUSE", "1", 1);
     ASSERT_EQ(t.open(), 0);
     t.close();
     unsetenv("TARNEL_NOMOUSE");
-    EXPECT_EQ(drain(), is + ks + ke + is);
+    EXPECT_EQ(drain(), is + ti + ks + paste_on + ke + paste_off + te + is);
     termios after{};
     tcgetattr(slave, &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
+
+    // Turned off, the editor draws on the shell's own screen, and takes a
+    // paste for typed keys.
+    setenv("TARNEL_NOALTSCREEN", "1", 1);
+    setenv("TARNEL_NOPASTE", "1", 1);
+    ASSERT_EQ(t.open(), 0);
+    t.close();
+    unsetenv("TARNEL_NOALTSCREEN");
+    unsetenv("TARNEL_NOPASTE");
+    EXPECT_EQ(drain(), is + ks + mouse_on + ke + mouse_off + is);
+    EXPECT_EQ(editor.terminal.paste_end, "");
 
     signal(SIGHUP, SIG_DFL);
     signal(SIGTERM, SIG_DFL);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "editing/word_commands.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
+#include "macro/command_lines.hpp"
+#include "text/buffer.hpp"
 #include "search/pattern.hpp"
 #include "search/replace_commands.hpp"
 #include "text/kill_ring.hpp"
@@ -215,6 +218,34 @@ TEST_F(AllocationSweep, NoCommandLosesTextWhenMemoryRunsOutAtAnyPoint) {
          }},
         {"split-window", lines, [](FakeTerminal&) {}, [] { return as_from_a_key(split_current_window); },
          [](const std::string& before, const std::string& after, int) { return before == after; }},
+        // A procedure stored and run from macro text, inserting at the dot.
+        {"store-procedure", lines,
+         [](FakeTerminal&) {
+             Buffer* macro = find_buffer("sweep-macro", TRUE, 0);
+             for (const char* text : {"store-procedure greet", "insert-string \"hi\"", "!endm", "execute-procedure greet"}) {
+                 Line* lp = allocate_line(static_cast<int>(std::strlen(text)));
+                 std::memcpy(lp->text(), text, std::strlen(text));
+                 link_line_before(macro, macro->header, lp);
+             }
+         },
+         [] { return run_guarded([] { return run_buffer(find_buffer("sweep-macro", FALSE, 0)); }); },
+         [](const std::string& before, const std::string& after, int) {
+             for (const std::string& piece : {std::string(), std::string("h"), std::string("hi")})
+                 if (after == piece + before) return true;
+             return false;
+         }},
+        {"set", lines, [](FakeTerminal&) {},
+         [] {
+             return run_guarded([] {
+                 int status = run_command_line("set %greeting \"hello there\"");
+                 return status == TRUE ? run_command_line("insert-string %greeting") : status;
+             });
+         },
+         [](const std::string& before, const std::string& after, int) {
+             return after == before || after == "hello there" + before ||
+                    (after.size() > before.size() && after.compare(after.size() - before.size(), before.size(), before) == 0 &&
+                     std::string("hello there").rfind(after.substr(0, after.size() - before.size()), 0) == 0);
+         }},
     };
 
     for (const SweepCase& c : cases) {

@@ -1,0 +1,15 @@
+// Characters of more than one byte, when the text is UTF-8: where one starts
+// and ends, so that motion and deletion never split one. Bytes that are not
+// valid UTF-8 are characters of one byte each. With UTF-8 off every byte is a
+// character, as for any 8-bit text.
+#pragma once
+
+// Whether the locale's character set is UTF-8 (after setlocale) and
+// TARNEL_NOUTF8 is not set; the answer goes into the text state.
+bool locale_is_utf8();
+
+// The bytes of the character that starts at text, of which available bytes
+// are there: 1 to 4, 1 for an invalid or cut-off sequence.
+int character_length(const char* text, int available);
+// The offset at which the character that ends at offset begins.
+int previous_character_start(const char* text, int offset);
