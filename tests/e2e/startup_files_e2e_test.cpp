@@ -82,4 +82,33 @@ TEST_F(StartupFilesE2E, AStartupFileOwnedByAnotherUserIsNotRunAndTheMessageSaysW
     EXPECT_FALSE(s->screen_contains("planted")) << s->dump();
 }
 
+TEST_F(StartupFilesE2E, AVariableSetWithDashIIsThereWhenTheStartupFileRuns) {
+    scenario::write_file(home.path + "/.tarnelrc", "insert-string %greeting\n");
+    start_in_session({"-i%greeting", "hello from -i"}, [] {});
+    EXPECT_TRUE(row_is(0, "hello from -i")) << s->dump();
+}
+
+TEST_F(StartupFilesE2E, AKeySequenceAddedByTheStartupFileIsReadAsItsKey) {
+    // F13 on this terminal, which the description does not name.
+    scenario::write_file(home.path + "/.tarnelrc",
+                         "set $palette \"KEYMAP FNX ~e[25~~\"\n"  // ~~ is a tilde
+                         "bind-to-key end-of-line FNX\n");
+    start_in_session({"text.txt"}, [&] { scenario::write_file(path("text.txt"), "abc\n"); });
+    ASSERT_TRUE(cursor_at(0, 0)) << s->dump();
+    ASSERT_TRUE(type_until("\x1b[25~", [&] { return cursor_at(0, 3); })) << s->dump();
+    EXPECT_TRUE(row_is(0, "abc")) << s->dump();
+}
+
+TEST_F(StartupFilesE2E, ACommandFileWithDebugOnShowsEachLineAndWaitsForAKey) {
+    start_in_session({"@trace"}, [&] {
+        scenario::write_file(path("trace.cmd"), "set $debug TRUE\ninsert-string \"traced\"\nset $debug FALSE\n");
+    });
+    EXPECT_TRUE(message_is("((($debug <- TRUE)))")) << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return message_is("<<<trace.cmd:insert-string \"traced\">>>"); }))
+        << s->dump();
+    EXPECT_TRUE(row_is(0, "")) << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return message_is("<<<trace.cmd:set $debug FALSE>>>"); })) << s->dump();
+    ASSERT_TRUE(type_until(" ", [&] { return row_is(0, "traced"); })) << s->dump();
+}
+
 }  // namespace
