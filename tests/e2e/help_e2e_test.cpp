@@ -1,11 +1,8 @@
 // The help command as a user meets it: M-? opens the help file in a window of
 // its own, found beside the program wherever the program lies, and read once.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 
+#include "../files/temp_dir.hpp"
 #include "scenario_support.hpp"
 
 namespace fs = std::filesystem;
@@ -41,16 +38,9 @@ protected:
 
 // A scratch folder holding a copy of this build's program, and nothing else.
 struct ProgramCopy {
-    std::string folder;
-    ProgramCopy() {
-        char name[] = "/tmp/tarnel_help_XXXXXX";
-        folder = ::mkdtemp(name);
-        fs::copy_file(pty::tarnel_binary(), program());
-    }
-    ~ProgramCopy() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    TempDir dir;
+    std::string folder = dir.path;
+    ProgramCopy() { fs::copy_file(pty::tarnel_binary(), program()); }
     std::string program() const { return folder + "/tarnel"; }
 };
 

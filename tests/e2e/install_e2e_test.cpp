@@ -1,29 +1,18 @@
 // Installing into an empty folder puts the program, its help file and its
 // manual page where the program looks for them, under any prefix.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
+#include "../files/temp_dir.hpp"
 #include "scenario_support.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 class InstallE2E : public scenario::Scenario {
 protected:
-    std::string prefix;
-    void SetUp() override {
-        char name[] = "/tmp/tarnel_install_XXXXXX";
-        prefix = ::mkdtemp(name);
-    }
-    void TearDown() override {
-        Scenario::TearDown();
-        std::error_code ignored;
-        fs::remove_all(prefix, ignored);
-    }
+    TempDir scratch;
+    const std::string prefix = scratch.path;
 };
 
 TEST_F(InstallE2E, TheInstalledProgramFindsItsHelpFile) {

@@ -4,31 +4,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "../files/temp_dir.hpp"
 #include "scenario_support.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// A home folder of its own, apart from the session's folder the editor starts in.
-struct HomeFolder {
-    std::string path;
-    HomeFolder() {
-        char name[] = "/tmp/tarnel_home_XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~HomeFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 class StartupFilesE2E : public scenario::Scenario {
 protected:
-    HomeFolder home;
+    TempDir home;  // apart from the session's folder, where the editor starts
 
     // Starts the editor in its session folder, after prepare has laid out files there.
     void start_in_session(const std::vector<std::string>& args, const std::function<void()>& prepare) {
