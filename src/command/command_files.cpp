@@ -13,11 +13,13 @@
 #include "files/file_io.hpp"
 #include "files/file_trust.hpp"
 #include "macro/command_lines.hpp"
+#include "text/records.hpp"
 
 namespace {
 
 constexpr const char* installation_directories[] = {"/usr/local/share/tarnel/", "/usr/local/lib/tarnel/", "/usr/lib/", ""};
-constexpr int PATH_SIZE = 256;
+// The path buffer holds what a file name may be.
+constexpr int PATH_SIZE = FILE_NAME_SIZE;
 
 // A candidate that does not fit the path buffer is passed over: cut short it
 // would name another file.

@@ -18,7 +18,7 @@ constexpr const char* HELP_FILE = "tarnel.hlp";
 int help(int, int) {
     // The file is read once per run; later calls show its buffer again.
     Buffer* bp = find_buffer(HELP_FILE, FALSE, 0);
-    char path[256];
+    char path[FILE_NAME_SIZE];
     if (!bp && !find_command_file(HELP_FILE, FALSE, path)) {
         message_write("[Help file is not online]");
         return FALSE;
