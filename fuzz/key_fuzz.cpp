@@ -1,11 +1,13 @@
 // The key-sequence reader: raw terminal bytes to key codes, with the function
-// keys of an xterm loaded as the terminal's own.
+// keys, the mouse reports and the bracketed paste of an xterm loaded as the
+// terminal's own.
 #include <cstdint>
 
 #include "base/editor_state.hpp"
 #include "base/key_code.hpp"
 #include "fuzz_editor.hpp"
 #include "terminal/key_sequences.hpp"
+#include "terminal/mouse_reports.hpp"
 
 namespace {
 
@@ -37,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FakeTerminal terminal(24, 80);
     start_fuzz_editor(terminal);
     for (const auto& key : xterm_keys) add_sequence(key[0], text_to_key(key[1]));
+    add_sequence(MOUSE_REPORT_INTRODUCER, MOUSE_REPORT);
+    add_sequence("\x1b[200~", KEY_PASTE);
+    editor.terminal.paste_end = "\x1b[201~";
     InputBytes bytes(data, size);
     editor.terminal.byte_source = &bytes;
     while (!bytes.used_up()) {

@@ -138,9 +138,12 @@ void process_arguments(int argc, char** argv) {
         switch_to_buffer(st.first_file);
         st.first_file->modes |= settings.gmode;
         update(TRUE);
-        char message[sizeof editor.message.lastmesg];
-        copy_bounded(message, editor.message.lastmesg, sizeof message - 1);
-        message_write("%s", message);
+        // The reading's message is shown again unless the redraw kept it.
+        if (!editor.message.message_present) {
+            char message[sizeof editor.message.lastmesg];
+            copy_bounded(message, editor.message.lastmesg, sizeof message - 1);
+            message_write("%s", message);
+        }
         if (main_buffer) delete_buffer_record(main_buffer);
     } else if (main_buffer) {
         main_buffer->modes |= settings.gmode;
