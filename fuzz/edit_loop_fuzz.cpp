@@ -28,17 +28,23 @@ public:
     }
 };
 
-// Counts are kept to four digits and three ^U: a count of millions makes a
-// command run as long as the user asked, which is no fault but only slows the
-// search down.
+// Counts are kept to three digits and two ^U: a count of thousands on every
+// line of a thousand lines makes a command run as long as the user asked,
+// which is no fault but only slows the search down.
 std::vector<KeyCode> keys_of(const uint8_t* data, size_t size) {
     std::vector<KeyCode> keys;
     int digits = 0, universal = 0;
     for (size_t i = 0; i < size; ++i) {
         unsigned c = data[i];
-        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
-        universal = c == 0x15 ? universal + 1 : c >= '0' && c <= '9' ? universal : 0;
-        if (digits > 4 || universal > 3) continue;
+        // A meta-prefixed digit starts a count as a digit does.
+        unsigned key = c >= 0xF1 && i + 1 < size ? data[i + 1] : c;
+        bool digit = key >= '0' && key <= '9';
+        digits = digit ? digits + 1 : 0;
+        universal = c == 0x15 ? universal + 1 : digit ? universal : 0;
+        if (digits > 3 || universal > 2) {
+            if (c >= 0xF0) ++i;
+            continue;
+        }
         if (c >= 0xF0 && i + 1 < size) {
             unsigned next = data[++i];
             keys.push_back(static_cast<KeyCode>((c == 0xF0 ? KEY_SPECIAL : KEY_META) | next));
