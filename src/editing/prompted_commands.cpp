@@ -80,7 +80,9 @@ int insert_reply(int flag, int count, bool overwrite) {
     if (!flag) count = 1;
     if (count < 0) count = -count;
     status = TRUE;
+    // A count of millions is stopped by the abort key like any long command.
     while (count-- > 0) {
+        if (interrupted()) return ABORT;
         status = overwrite ? overwrite_text(reply) : insert_text(reply);
         if (status == FALSE) break;
     }
