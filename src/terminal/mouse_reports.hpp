@@ -11,10 +11,6 @@
 inline constexpr const char* MOUSE_REPORT_INTRODUCER = "\x1b[<";
 constexpr KeyCode MOUSE_REPORT = 0x10000;
 
-// Set in the environment (to anything), it keeps mouse reporting off, leaving
-// the terminal's own selection to the user.
-inline constexpr const char* NO_MOUSE_VARIABLE = "TARNEL_NOMOUSE";
-
 // Reads the rest of a report after its introducer and queues its key; a report
 // cut off or malformed, or one no key stands for, queues nothing.
 void read_mouse_report();

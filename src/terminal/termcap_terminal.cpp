@@ -141,7 +141,8 @@ bool TermcapTerminal::load_description(std::string& failure) {
     load_motion();
     // An xterm-like description names the SGR report's introducer as its mouse key.
     const char* mouse_key = tgetstr("Km", nullptr);
-    s.mouse_reporting = !std::getenv(NO_MOUSE_VARIABLE) && mouse_key &&
+    // TARNEL_NOMOUSE leaves the terminal's own selection to the user.
+    s.mouse_reporting = !feature_turned_off("TARNEL_NOMOUSE") && mouse_key &&
                         std::strcmp(mouse_key, MOUSE_REPORT_INTRODUCER) == 0 &&
                         add_sequence(MOUSE_REPORT_INTRODUCER, MOUSE_REPORT) == TRUE;
     return true;

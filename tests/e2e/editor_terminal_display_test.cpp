@@ -95,10 +95,11 @@ TEST_F(EditorE2E, MetaDigitArgumentRepeatsTheInsertion) {
 TEST_F(EditorE2E, EscAloneIsTheMetaPrefixAndAnEscapeSequenceIsOneKey) {
     start();
     ASSERT_TRUE(type_until("ab", [&] { return row_is(0, "ab"); })) << s->dump();
-    // ESC with nothing after it for well over the half-second limit is the ESC
-    // key itself: the meta prefix, so the 3 that follows is a numeric argument.
+    // ESC with nothing after it for longer than the escape delay (100 ms) is
+    // the ESC key itself: the meta prefix, so the 3 that follows is a numeric
+    // argument.
     s->send("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(type_until("3z", [&] { return row_is(0, "abzzz"); })) << s->dump();
     // The Left key's escape sequence, arriving at once, is one key: no meta
     // command runs and no letter of it is inserted.
