@@ -660,7 +660,10 @@ void init_virtual_screen() {
     term->keypad_open();
     term->reverse(0);
     release_screen_images();
-    build_images(term->max_rows, term->max_columns);
+    // Cleared now, the screen matches the blank images: what start-up shows
+    // on the message line before the first redraw (reading the files) stays
+    // there instead of being cleared away and written again.
+    if (build_images(term->max_rows, term->max_columns)) clear_terminal_and_resend();
 }
 
 void close_virtual_screen() {

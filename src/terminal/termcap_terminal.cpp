@@ -257,7 +257,7 @@ int TermcapTerminal::open() {
 
 void TermcapTerminal::close() {
     send(strings_[KE]);
-    keypad_on_ = false;
+    keypad_on_ = keypad_off_pending_ = false;
     bracketed_paste(false);
     reset_colours();
     send(leave_screen_);
@@ -268,21 +268,30 @@ void TermcapTerminal::close() {
 }
 
 // The keypad strings are sent only when the mode changes: sending "ks" to a
-// keypad already on changes nothing on the screen.
+// keypad already on changes nothing on the screen. Switching it off is put
+// off until a key is read or the terminal is handed over, so that the
+// switch off and on again around reading a file costs nothing.
 void TermcapTerminal::keypad_open() {
-    if (!keypad_on_) send(strings_[KS]);
+    if (!keypad_on_ && !keypad_off_pending_) send(strings_[KS]);
     keypad_on_ = true;
+    keypad_off_pending_ = false;
     flush();
 }
 
 void TermcapTerminal::keypad_close() {
-    if (keypad_on_) send(strings_[KE]);
+    if (keypad_on_) keypad_off_pending_ = true;
     keypad_on_ = false;
     flush();
 }
 
-KeyCode TermcapTerminal::get_key() {
+void TermcapTerminal::settle_modes() {
+    if (keypad_off_pending_) send(strings_[KE]);
+    keypad_off_pending_ = false;
     flush();
+}
+
+KeyCode TermcapTerminal::get_key() {
+    settle_modes();
     while (key_queue_empty()) read_key_sequence();
     return take_queued_key();
 }

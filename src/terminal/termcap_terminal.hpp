@@ -36,6 +36,7 @@ public:
     void repeat_character(int c, int count) override;
     int edit_cost(int count) const override;
     void bracketed_paste(bool on) override;
+    void settle_modes() override;
 
     // Replaces colour string n (0-7 foreground "c0".."c7", 8-15 background "d0".."d7").
     void set_colour_string(int n, const char* text);
@@ -116,5 +117,6 @@ private:
     int cursor_column_ = -1;
     bool newline_returns_ = false;  // the tty turns a line feed into CR LF
     bool keypad_on_ = false;
+    bool keypad_off_pending_ = false;  // "ke" owed, unless "ks" comes first
     bool opened_ = false;  // once open has succeeded, a failure has buffers to save
 };

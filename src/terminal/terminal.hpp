@@ -55,6 +55,9 @@ public:
     // Bracketed paste on or off, where the terminal has it (a paste then
     // arrives as KEY_PASTE); off whenever another program has the terminal.
     virtual void bracketed_paste(bool) {}
+    // Sends what a mode switch put off (see keypad_close); called before
+    // another program is given the terminal.
+    virtual void settle_modes() {}
     // Writes the printable character count times.
     virtual void repeat_character(int, int) {}
     // Bytes the operation sends, for choosing the cheapest way to reach a screen.

@@ -197,6 +197,7 @@ int run_system_command(const char* command) {
     term->keypad_close();
     set_mouse_reporting(false);
     term->bracketed_paste(false);
+    term->settle_modes();
     tty_close();
     int result = std::system(command);
     int status = result == 0 ? TRUE : FALSE;

@@ -295,6 +295,7 @@ TEST_F(DisplayTest, CursorPositionIsSharedWithTheMessageLine) {
 
 TEST_F(DisplayTest, UpdateWithoutForceGivesWayToTypedAheadKeys) {
     editor.display.typeahead_probe = [] { return 1; };
+    screen_garbled = 1;
     terminal.bytes_sent = 0;
     update(FALSE);
     EXPECT_EQ(terminal.bytes_sent, 0);

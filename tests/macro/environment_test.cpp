@@ -57,7 +57,9 @@ TEST_F(EnvironmentTest, EveryRowReadsItsStartUpValue) {
     ASSERT_EQ(std::size(cases), environment_variable_names.size());
     for (size_t i = 0; i < std::size(cases); ++i) {
         ASSERT_EQ(std::string(cases[i].name), environment_variable_names[i]);
-        if (cases[i].value) EXPECT_EQ(read_environment_variable(static_cast<int>(i)), cases[i].value) << cases[i].name;
+        if (cases[i].value) {
+            EXPECT_EQ(read_environment_variable(static_cast<int>(i)), cases[i].value) << cases[i].name;
+        }
     }
     // The clock in its calendar form, without the line end.
     EXPECT_TRUE(std::regex_match(get("time"), std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "

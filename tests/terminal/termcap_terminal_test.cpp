@@ -373,9 +373,17 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     EXPECT_EQ(drain(), is + ti + ks + mouse_on + paste_on);
     t.keypad_open();
     EXPECT_EQ(drain(), "");
+    // Off and on again with no key read between (as around reading a file):
+    // nothing is sent. Off is sent before a key is read or the tty is left.
     t.keypad_close();
     t.keypad_open();
-    EXPECT_EQ(drain(), ke + ks);
+    EXPECT_EQ(drain(), "");
+    t.keypad_close();
+    EXPECT_EQ(drain(), "");
+    t.settle_modes();
+    EXPECT_EQ(drain(), ke);
+    t.keypad_open();
+    EXPECT_EQ(drain(), ks);
 
     // A report becomes the extended mouse key: a left press at column 5, row 3.
     const std::string press = "\x1b[<0;5;3M";
@@ -384,11 +392,18 @@ TEST_F(TermcapTest, OpenAndCloseOnAPseudoTerminal) {
     for (int i = 0; i < 5; ++i) report.push_back(t.get_key());
     EXPECT_EQ(report, (std::vector<KeyCode>{0, KEY_MOUSE >> 8, 4, 2, 'a'}));
 
-    // A shell command runs with reporting off, and it comes back on afterwards.
+    // A shell command runs with reporting and the keypad off, and they come
+    // back on afterwards.
+    Terminal* fake = term;
+    term = &t;
     EXPECT_EQ(run_system_command("true"), TRUE);
+    term = fake;
+    t.flush();
     std::string around = drain();
     size_t off = around.find(mouse_off), on = around.rfind(mouse_on);
     EXPECT_TRUE(off != std::string::npos && on != std::string::npos && off < on) << around;
+    size_t keypad_off = around.find(ke), keypad_on = around.rfind(ks);
+    EXPECT_TRUE(keypad_off != std::string::npos && keypad_on != std::string::npos && keypad_off < keypad_on) << around;
 
     // ^C, ^Z and ^S are keys, not signals or flow control.
     ASSERT_EQ(write(master, "\x03\x1a\x13", 3), 3);
