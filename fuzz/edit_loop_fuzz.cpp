@@ -28,9 +28,10 @@ public:
     }
 };
 
-// Counts are kept to three digits and two ^U: a count of thousands on every
-// line of a thousand lines makes a command run as long as the user asked,
-// which is no fault but only slows the search down.
+// Counts are kept to three digits and two ^U (digits typed after a ^U add to
+// the same count): a count of thousands on every line of a thousand lines
+// makes a command run as long as the user asked, which is no fault but only
+// slows the search down.
 std::vector<KeyCode> keys_of(const uint8_t* data, size_t size) {
     std::vector<KeyCode> keys;
     int digits = 0, universal = 0;
@@ -39,7 +40,7 @@ std::vector<KeyCode> keys_of(const uint8_t* data, size_t size) {
         // A meta-prefixed digit starts a count as a digit does.
         unsigned key = c >= 0xF1 && i + 1 < size ? data[i + 1] : c;
         bool digit = key >= '0' && key <= '9';
-        digits = digit ? digits + 1 : 0;
+        digits = digit ? digits + 1 : c == 0x15 ? digits : 0;
         universal = c == 0x15 ? universal + 1 : digit ? universal : 0;
         if (digits > 3 || universal > 2) {
             if (c >= 0xF0) ++i;

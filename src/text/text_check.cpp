@@ -37,6 +37,10 @@ std::string check_ring(const Buffer* bp) {
     const Line* header = bp->header;
     if (!header) return name + ": no header";
     if (header->used != 0) return name + ": header holds text";
+    // With every link agreeing with its neighbour's and the first line's
+    // leading back to the header, the walk cannot circle without the header:
+    // it needs no bound, so a ring of any length passes.
+    if (!header->next || header->next->prev != header) return name + ": header next does not lead back";
     int count = 0;
     for (const Line* lp = header->next;; lp = lp->next) {
         if (!lp || !lp->next || lp->next->prev != lp) return name + ": broken link after line " + std::to_string(count);
@@ -44,7 +48,7 @@ std::string check_ring(const Buffer* bp) {
             return name + ": line " + std::to_string(count + 1) + " used " + std::to_string(lp->used) + " of " +
                    std::to_string(lp->allocated);
         if (lp == header) break;
-        if (++count > 1000000) return name + ": ring does not close";
+        ++count;
     }
     if (header->prev->next != header) return name + ": header prev does not lead back";
     // The line-number cache must agree with the ring it describes.

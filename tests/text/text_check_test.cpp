@@ -6,6 +6,7 @@
 #include "editor_fixture.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "text/line_number.hpp"
 
 namespace {
 
@@ -28,6 +29,12 @@ TEST_F(TextCheckTest, AWholeStorePassesAndEachBrokenInvariantIsNamed) {
         {[] { ++line(2)->used; }, [] { --line(2)->used; }, "main: line 2 used 6 of 5"},
         {[] { line(1)->next = line(1); }, [] { line(1)->next = current_buffer->header->prev; },
          "main: broken link after line 0"},
+        {[] { line(2)->next = line(1), line(1)->prev = line(2); },
+         [] {
+             Line* header = current_buffer->header;
+             header->next->next->next = header, header->next->prev = header;
+         },
+         "main: header next does not lead back"},
         {[] { ++current_buffer->window_count; }, [] { --current_buffer->window_count; },
          "main: window_count 2, shown in 1"},
         {[=] { other->dot_offset = 1; }, [=] { other->dot_offset = 0; },
@@ -46,6 +53,12 @@ TEST_F(TextCheckTest, AWholeStorePassesAndEachBrokenInvariantIsNamed) {
         ASSERT_EQ(check_text_store(), std::nullopt) << "after mending: " << c.reported;
     }
     release_line(stray);
+}
+
+// A ring longer than a million lines (a large file) is whole, not endless.
+TEST_F(TextCheckTest, ARingOfMoreThanAMillionLinesPasses) {
+    for (int i = 0; i < 1'000'100; ++i) link_line_before(current_buffer, current_buffer->header, allocate_packed_line(0));
+    EXPECT_EQ(check_text_store(), std::nullopt);
 }
 
 }  // namespace
