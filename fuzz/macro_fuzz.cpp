@@ -1,7 +1,8 @@
 // The macro interpreter: the input is macro text, one command line a line, run
 // as a buffer in restricted mode (no file or shell command runs). The abort key
-// is waiting to be read from a tenth of a second on, so that a macro that loops
-// for ever is stopped as a user would stop it.
+// is waiting to be read from 20 ms on, so that a macro that loops for ever is
+// stopped as a user would stop it; a loop repeats the same code, so waiting
+// longer only slows the search.
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever reads a key from here on reads the abort key.
     while (terminal.keys_left()) terminal.get_key();
     terminal.push_keys(std::vector<KeyCode>(256, KEY_CTRL | 'G'));
-    abort_from = Clock::now() + std::chrono::milliseconds(100);
+    abort_from = Clock::now() + std::chrono::milliseconds(20);
     editor.terminal.typeahead_probe = abort_key_waiting;
     try {
         run_buffer(macro);

@@ -315,7 +315,8 @@ Buffer* find_procedure(const char* name) {
 
 int run_buffer_repeatedly(Buffer* bp, int count) {
     int status = TRUE;
-    while (count-- > 0 && status == TRUE) status = run_buffer(bp);
+    // Asked between runs too: a procedure of no lines to run never asks itself.
+    while (count-- > 0 && status == TRUE) status = interrupted() ? ABORT : run_buffer(bp);
     return status;
 }
 

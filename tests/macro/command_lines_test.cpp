@@ -67,6 +67,16 @@ TEST_F(CommandLines, TheAbortKeyStopsAnEndlessLoop) {
     EXPECT_EQ(find_buffer("script", FALSE, 0)->exec_count, 0);
 }
 
+// A procedure with no line to run, run a billion times, asks between its runs.
+TEST_F(CommandLines, TheAbortKeyStopsAHugelyRepeatedEmptyProcedure) {
+    terminal.push_keys({KEY_CTRL | 'G'});
+    static int looks;
+    looks = 0;
+    editor.terminal.typeahead_probe = [] { return ++looks > 3 && keys_of->keys_left() ? 1 : 0; };
+    EXPECT_EQ(run_script("store-procedure empty\n; nothing\n!endm\n1000000000 empty"), ABORT);
+    EXPECT_EQ(lastmesg(), "%Macro Failed in < script> at line 4");
+}
+
 TEST_F(CommandLines, OtherTypedKeysAreKeptForTheEditLoop) {
     terminal.push_keys({'x'});
     EXPECT_EQ(run_script("set %i 0\n!while &less %i 200\nset %i &add %i 1\n!endwhile"), TRUE);
