@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "display/virtual_screen.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/termcap_terminal.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -181,7 +182,6 @@ protected:
     int pipe_fds[2] = {-1, -1};
 
     void TearDown() override {
-        std::setlocale(LC_CTYPE, "C");
         free_editor_state();
         for (int fd : pipe_fds)
             if (fd >= 0) ::close(fd);
@@ -199,8 +199,11 @@ TEST_P(ScreenReplay, TheTerminalShowsWhatTheEditorBelieves) {
     fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
     ReplayTerminal t(pipe_fds[1], pipe_fds[0], size, utf8);
     reset_editor(t);
-    if (utf8) ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
-    editor.text.utf8 = utf8;
+    std::optional<Utf8Text> utf8_text;
+    if (utf8) {
+        utf8_text.emplace();
+        ASSERT_TRUE(utf8_text->ok);
+    }
     init_bindings();
     init_buffers_and_screen("main");
     init_char_tables();
