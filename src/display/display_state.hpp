@@ -40,9 +40,8 @@ struct VideoRow {
     // A tail is looked at only behind a text byte of 128 or more.
     bool same_cell(const VideoRow& other, int column) const {
         char c = text()[column];
-        if (c != other.text()[column]) return false;
-        if (static_cast<unsigned char>(c) < 0x80) return true;
-        return std::memcmp(tail(column), other.tail(column), CELL_BYTES) == 0;
+        return c == other.text()[column] &&
+               (static_cast<unsigned char>(c) < 0x80 || std::memcmp(tail(column), other.tail(column), CELL_BYTES) == 0);
     }
 };
 

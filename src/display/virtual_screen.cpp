@@ -11,15 +11,11 @@ DisplayState& ds() { return editor.display; }
 
 bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// Stores the bytes of a character (CELL_BYTES at most) as a cell.
+// Stores a character's bytes (CELL_BYTES at most) as a cell. A row is drawn
+// from its first column to its last, so what a store overwrites is of no
+// account, except where set_cell puts a mark over what was drawn.
 void store_cell(VideoRow* vp, int column, const char* bytes, int length) {
-    char* t = vp->text();
-    if (t[column] == CELL_CONTINUATION) {
-        if (bytes[0] != CELL_CONTINUATION && column > 0) t[column - 1] = ' ';
-    } else if (column + 1 < vp->columns && t[column + 1] == CELL_CONTINUATION) {
-        t[column + 1] = ' ';
-    }
-    t[column] = bytes[0];
+    vp->text()[column] = bytes[0];
     if (!is_high(bytes[0])) return;
     char* tail = vp->tail(column);
     std::memset(tail, 0, CELL_BYTES);
@@ -33,7 +29,8 @@ void put_plain(int c) {
     if (ds().write_column >= width) {
         if (vp && width > 0) set_cell(vp, width - 1, '$');
     } else if (ds().write_column >= 0 && vp) {
-        set_cell(vp, ds().write_column, static_cast<char>(c));
+        char byte = static_cast<char>(c);
+        store_cell(vp, ds().write_column, &byte, 1);
     }
     ++ds().write_column;
 }
@@ -84,18 +81,25 @@ void put_multibyte(const char* bytes, int length, int columns) {
     if (column + columns > width) {
         // A wide character that does not fit at the right edge is not split:
         // the last column shows the "$" of a line going on past the screen,
-        // which this line does.
-        set_cell(vp, width - 1, '$');
+        // which this line does. Only from the edge on is it put over a cell
+        // drawn before.
+        if (column == width - 1)
+            vp->text()[column] = '$';
+        else
+            set_cell(vp, width - 1, '$');
         return;
     }
     if (column < 0) {
         // The half of a wide character that scrolled sideways onto the screen
         // shows as a blank.
-        if (column + columns > 0) set_cell(vp, 0, ' ');
+        if (column + columns > 0) vp->text()[0] = ' ';
         return;
     }
     store_cell(vp, column, bytes, length);
-    if (columns == 2) set_cell(vp, column + 1, CELL_CONTINUATION);
+    if (columns == 2) {
+        const char continuation = CELL_CONTINUATION;
+        store_cell(vp, column + 1, &continuation, 1);
+    }
 }
 }  // namespace
 
@@ -161,7 +165,14 @@ void virtual_erase_eol() {
     for (int col = ds().write_column < 0 ? 0 : ds().write_column; col < width; ++col) vp->text()[col] = ' ';
 }
 
-void set_cell(VideoRow* vp, int column, char c) { store_cell(vp, column, &c, 1); }
+void set_cell(VideoRow* vp, int column, char c) {
+    char* t = vp->text();
+    if (t[column] == CELL_CONTINUATION && column > 0)
+        t[column - 1] = ' ';
+    else if (column + 1 < vp->columns && t[column + 1] == CELL_CONTINUATION)
+        t[column + 1] = ' ';
+    store_cell(vp, column, &c, 1);
+}
 
 int cell_bytes(const VideoRow* vp, int column, const char*& bytes) {
     const char* t = vp->text() + column;

@@ -24,8 +24,8 @@ void virtual_put_text(const char* text, int length);
 void virtual_put_line(const Line* lp);
 // Blanks from the write position (or column 0) to the last column.
 void virtual_erase_eol();
-// Stores a cell of one byte at a column of a row; a wide character it cuts
-// into loses its other half, which becomes a blank, as on a terminal.
+// Puts a cell of one byte over a column of a drawn row; a wide character it
+// cuts into loses its other half, which becomes a blank, as on a terminal.
 void set_cell(VideoRow* vp, int column, char c);
 // The bytes a cell sends (none for the right half of a wide character) and
 // the columns they take.
