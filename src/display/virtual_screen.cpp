@@ -52,11 +52,12 @@ void join_previous_cell(VideoRow* vp, const char* bytes, int length) {
     if (t[target] == CELL_CONTINUATION && target > 0) --target;
     char* tail = vp->tail(target);
     int used = 0;
-    if (!is_high(t[target]) || !tail[0]) {
+    if (!is_high(t[target])) {
+        // An ASCII cell moves its byte into the tail, where the mark can follow it.
         tail[0] = t[target];
         std::memset(tail + 1, 0, CELL_BYTES - 1);
         used = 1;
-        if (!is_high(t[target])) t[target] = CELL_COMPOSED;
+        t[target] = CELL_COMPOSED;
     } else {
         while (used < CELL_BYTES && tail[used]) ++used;
     }
