@@ -41,11 +41,12 @@ TEST_F(Utf8DisplayE2E, CharactersTakeTheirColumnsAndTheKeysGoByCharacters) {
     type(ctrl('a') + ctrl('f') + ctrl('d'));  // é
     EXPECT_EQ(text(0), "hllo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe8\xaa\x9e") << s->dump();
     EXPECT_TRUE(cursor_at(0, 1)) << s->dump();
-    // Down and back up keeps the column in columns: line 2's 日 covers column 1.
+    // Line motion keeps its column in columns: from column 2 down to "日x",
+    // whose 日 takes columns 0 and 1, the dot lands after 日.
     type(ctrl('e') + "\r\xe6\x97\xa5x" + ctrl('p'));
     ASSERT_TRUE(type_until(ctrl('a') + ctrl('f') + ctrl('f') + ctrl('n'), [&] { return s->cursor_row() == 1; }))
         << s->dump();
-    EXPECT_TRUE(cursor_at(1, 2)) << s->dump();  // after 日, the nearest start of a character
+    EXPECT_TRUE(cursor_at(1, 2)) << s->dump();
     ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 2 lines]"); })) << s->dump();
     EXPECT_EQ(scenario::read_file(path("w\xc3\xb6rds.txt")),
               "hllo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe8\xaa\x9e\n\xe6\x97\xa5x\n");
