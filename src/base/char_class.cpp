@@ -17,6 +17,8 @@ void init_char_tables() {
 int is_lower(int c) { return cs().lower_to_upper[byte(c)] != 0; }
 int is_upper(int c) { return cs().upper_to_lower[byte(c)] != 0; }
 int is_letter(int c) { return is_lower(c) || is_upper(c); }
+bool case_command_may_change(int c) { return !editor.text.utf8 || byte(c) < 0x80; }
+
 int to_upper(int c) { return is_lower(c) ? cs().lower_to_upper[byte(c)] : static_cast<int>(byte(c)); }
 int to_lower(int c) { return is_upper(c) ? cs().upper_to_lower[byte(c)] : static_cast<int>(byte(c)); }
 

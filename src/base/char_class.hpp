@@ -38,6 +38,9 @@ int is_letter(int c);
 int to_upper(int c);
 int to_lower(int c);
 int flip_case(int c);
+// Whether the case commands may change byte c: under UTF-8 only ASCII, a byte
+// from 128 being part of a character the case tables do not describe.
+bool case_command_may_change(int c);
 void upcase_in_place(char* p);
 void downcase_in_place(char* p);
 // The &slower and &supper functions: one entry of a case table becomes b's first

@@ -102,7 +102,12 @@ void draw_mode_line(Window* wp) {
         ++count;
     };
     auto put_text = [&](const char* s) {
-        while (*s) put(static_cast<unsigned char>(*s++));
+        int length = static_cast<int>(std::strlen(s));
+        int start = editor.display.write_column;
+        virtual_put_text(s, length);
+        // Under UTF-8 the fill counts the columns a name took; 8-bit text
+        // keeps counting a column a byte.
+        count += editor.text.utf8 ? editor.display.write_column - start : length;
     };
     put_text(middle.text);
     put(fill);

@@ -23,14 +23,17 @@ DisplayState& ds() { return editor.display; }
 // ---- the images ----
 
 VideoRow* new_row(int columns, bool physical) {
-    auto* vp = static_cast<VideoRow*>(allocate(sizeof(VideoRow) + static_cast<size_t>(columns)));
+    size_t cells = static_cast<size_t>(columns);
+    auto* vp = static_cast<VideoRow*>(allocate(sizeof(VideoRow) + cells * (1 + CELL_BYTES)));
     if (!vp) return nullptr;
     vp->flags = physical ? ROW_GARBAGE : 0;
     vp->fg_color = vp->wanted_fg = 7;
     vp->bg_color = vp->wanted_bg = 0;
     vp->highlight_start = NO_HIGHLIGHT_START;
     vp->highlight_end = NO_HIGHLIGHT_END;
-    std::memset(vp->text(), ' ', static_cast<size_t>(columns));
+    vp->columns = columns;
+    std::memset(vp->text(), ' ', cells);
+    std::memset(vp->tail(0), 0, cells * CELL_BYTES);
     return vp;
 }
 
@@ -51,8 +54,8 @@ bool build_images(int rows, int columns) {
     ds().physical_rows = static_cast<VideoRow**>(allocate(array_size));
     if (ds().virtual_rows) std::memset(ds().virtual_rows, 0, array_size);
     if (ds().physical_rows) std::memset(ds().physical_rows, 0, array_size);
-    ds().scratch_text = static_cast<char*>(allocate(static_cast<size_t>(columns)));
-    bool ok = ds().virtual_rows && ds().physical_rows && ds().scratch_text;
+    ds().scratch_row = new_row(columns, false);
+    bool ok = ds().virtual_rows && ds().physical_rows && ds().scratch_row;
     if (ok) {
         for (int i = 0; ok && i < rows; ++i) {
             ds().virtual_rows[i] = new_row(columns, false);
@@ -181,7 +184,7 @@ void update_extended_line() {
         virtual_put_line(lp);
     virtual_erase_eol();
     ds().tab_offset = 0;
-    vp->text()[0] = '$';
+    set_cell(vp, 0, '$');
 }
 
 void update_cursor_position() {
@@ -344,38 +347,68 @@ int row_cost(VideoRow* v, int width) {
     return end + 6;
 }
 
-bool rows_equal(VideoRow* a, VideoRow* b, int width) {
-    return a->highlight_start == b->highlight_start && a->highlight_end == b->highlight_end &&
-           std::memcmp(a->text(), b->text(), static_cast<size_t>(width)) == 0;
+bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool has_high_cells(const VideoRow* r, int width) {
+    const char* t = r->text();
+    for (int c = 0; c < width; ++c)
+        if (is_high(t[c])) return true;
+    return false;
+}
+
+bool rows_equal(const VideoRow* a, const VideoRow* b, int width) {
+    if (a->highlight_start != b->highlight_start || a->highlight_end != b->highlight_end ||
+        std::memcmp(a->text(), b->text(), static_cast<size_t>(width)) != 0)
+        return false;
+    const char* t = a->text();
+    for (int c = 0; c < width; ++c)
+        if (is_high(t[c]) && !a->same_cell(*b, c)) return false;
+    return true;
+}
+
+void copy_cell(const VideoRow* from, VideoRow* to, int column) {
+    char c = from->text()[column];
+    to->text()[column] = c;
+    if (is_high(c)) std::memcpy(to->tail(column), from->tail(column), CELL_BYTES);
+}
+
+// Moves count cells' bytes from column a of one array (text, or tails of
+// size bytes each) to column b of another.
+void move_bytes(const char* from, int a, char* to, int b, int count, int size) {
+    std::memmove(to + static_cast<long>(b) * size, from + static_cast<long>(a) * size,
+                 static_cast<size_t>(count) * static_cast<size_t>(size));
 }
 
 // Characters inserted (k > 0) or deleted (k < 0) at column s of a physical
 // row, as the terminal's own editing does it: the rest of the row shifts, the
-// characters shifted past the edge go and blanks come in.
-void shift_characters(const char* from, char* to, int width, int s, int k) {
-    std::memcpy(to, from, static_cast<size_t>(s));
-    if (k > 0) {
-        std::memset(to + s, ' ', static_cast<size_t>(k));
-        std::memcpy(to + s + k, from + s, static_cast<size_t>(width - s - k));
-    } else {
-        int d = -k;
-        std::memcpy(to + s, from + s + d, static_cast<size_t>(width - s - d));
-        std::memset(to + width - d, ' ', static_cast<size_t>(d));
-    }
+// characters shifted past the edge go and blanks come in. The tails move
+// along when the row has cells that use them.
+void shift_characters(const VideoRow* from, VideoRow* to, int width, int s, int k, bool tails) {
+    auto shift = [&](const char* f, char* t, int size) {
+        move_bytes(f, 0, t, 0, s, size);
+        if (k > 0)
+            move_bytes(f, s, t, s + k, width - s - k, size);
+        else
+            move_bytes(f, s - k, t, s, width - s + k, size);
+    };
+    shift(from->text(), to->text(), 1);
+    if (tails) shift(from->tail(0), to->tail(0), CELL_BYTES);
+    int blank_from = k > 0 ? s : width + k;
+    std::memset(to->text() + blank_from, ' ', static_cast<size_t>(k > 0 ? k : -k));
 }
 
 // Columns equal on both sides that are cheaper to move over than to write again.
 constexpr int SKIP_GAP = 6;
 
-// The next run of columns in [from, e) to send: where the texts differ or the
+// The next run of columns in [from, e) to send: where the cells differ or the
 // reverse video changes ([mark_start, mark_end)), joined across gaps too short
 // to skip. False when nothing in [from, e) differs.
-bool next_changed_run(const char* vt, const char* pt, int from, int e, int mark_start, int mark_end, int& run_start,
-                      int& run_end) {
-    auto differs = [&](int c) { return vt[c] != pt[c] || (c >= mark_start && c < mark_end); };
+bool next_changed_run(const VideoRow* v, const VideoRow* p, int from, int e, int mark_start, int mark_end,
+                      int& run_start, int& run_end) {
+    auto differs = [&](int c) { return !v->same_cell(*p, c) || (c >= mark_start && c < mark_end); };
     int c = from;
     while (c < e && !differs(c)) ++c;
-    if (c == e) return false;
+    if (c >= e) return false;  // a run widened to a whole character may have passed e
     run_start = c;
     run_end = c + 1;
     for (int gap = 0, k = run_end; k < e && gap < SKIP_GAP; ++k) {
@@ -389,50 +422,74 @@ bool next_changed_run(const char* vt, const char* pt, int from, int e, int mark_
     return true;
 }
 
-// Bytes the rewrite of the virtual text over the physical text from column s
+// Widens a run to end after a whole character of both rows: writing over
+// half a wide character, the terminal blanks its other half. (A run starts at
+// a character on both: a cell differs no later than the first column of its
+// character.)
+void widen_to_characters(const VideoRow* v, const VideoRow* p, int width, int& end) {
+    auto inside = [&](int c) { return v->text()[c] == CELL_CONTINUATION || p->text()[c] == CELL_CONTINUATION; };
+    while (end < width && inside(end)) ++end;
+}
+
+// Bytes the rewrite of the virtual row over the physical row from column s
 // on would still cost.
-int rewrite_cost(const char* vt, const char* pt, int width, int s) {
+int rewrite_cost(const VideoRow* v, const VideoRow* p, int width, int s) {
     int cost = 0;
-    for (int from = s, a, b; next_changed_run(vt, pt, from, width, 0, 0, a, b); from = b) cost += b - a + SKIP_GAP - 1;
+    for (int from = s, a, b; next_changed_run(v, p, from, width, 0, 0, a, b); from = b) cost += b - a + SKIP_GAP - 1;
     return cost;
 }
 
 // When text was inserted or deleted inside a row, shifting what the terminal
 // shows is cheaper than writing it all again: the row's physical image is
 // shifted along with the screen, and the rewrite that follows sends only what
-// still differs.
+// still differs. A shift counts columns. It may cut a wide character in two:
+// half a wide character in the physical image never equals a virtual cell, so
+// the rewrite writes its columns again, whatever the terminal made of them.
 void shift_row_in_place(int row, VideoRow* v, VideoRow* p, int width, int s, int e) {
     if (!term->can_edit_characters || has_highlight(v) || has_highlight(p) || e - s < 4) return;
-    const char* vt = v->text();
-    char* pt = p->text();
-    // The row's shifted text is tried out in the scratch row kept with the images.
-    char* shifted = ds().scratch_text;
+    // The row's shifted cells are tried out in the scratch row kept with the images.
+    VideoRow* shifted = ds().scratch_row;
+    bool tails = editor.text.utf8 && has_high_cells(p, width);
     int best_k = 0;
-    int best_cost = rewrite_cost(vt, pt, width, s);
+    int best_cost = rewrite_cost(v, p, width, s);
     int limit = e - s < 16 ? e - s : 16;
     for (int k = -limit; k <= limit; ++k) {
         if (k == 0 || s + (k < 0 ? -k : k) > width) continue;
-        shift_characters(pt, shifted, width, s, k);
-        int cost = term->edit_cost(k < 0 ? -k : k) + rewrite_cost(vt, shifted, width, s);
+        shift_characters(p, shifted, width, s, k, tails);
+        int cost = term->edit_cost(k < 0 ? -k : k) + rewrite_cost(v, shifted, width, s);
         if (cost < best_cost) best_cost = cost, best_k = k;
     }
     if (best_k == 0) return;
     move_cursor(row, s);
     bool sent = best_k > 0 ? term->insert_characters(best_k) : term->delete_characters(-best_k);
     if (!sent) return;
-    shift_characters(pt, shifted, width, s, best_k);
-    std::memcpy(pt, shifted, static_cast<size_t>(width));
+    shift_characters(p, shifted, width, s, best_k, tails);
+    std::memcpy(p->text(), shifted->text(), static_cast<size_t>(width));
+    if (tails) std::memcpy(p->tail(0), shifted->tail(0), static_cast<size_t>(width) * CELL_BYTES);
 }
 
-// Writes columns [from, to) of the virtual text, runs of one character through
-// the terminal's repeat where it has one.
+// Writes columns [from, to) of the virtual row, whole characters, runs of one
+// ASCII character through the terminal's repeat where it has one.
 template <typename Before>
 void write_span(VideoRow* v, VideoRow* p, int from, int to, const Before& before) {
     const char* vt = v->text();
     char* pt = p->text();
+    int width = screen_width();
     for (int col = from; col < to;) {
         before(col);
         unsigned char c = static_cast<unsigned char>(vt[col]);
+        if (c >= 0x80) {
+            const char* bytes;
+            int length = cell_bytes(v, col, bytes);
+            int columns = cell_columns(v, col, width);
+            if (length > 1)
+                term->put_character(bytes, length, columns);
+            else
+                term->put_char(c);  // a byte of 8-bit text
+            for (int i = 0; i < columns; ++i) copy_cell(v, p, col + i);
+            col += columns;
+            continue;
+        }
         int run = 1;
         if (term->can_repeat && c >= 0x20 && c < 0x7F) {
             int last = to;
@@ -445,7 +502,7 @@ void write_span(VideoRow* v, VideoRow* p, int from, int to, const Before& before
             while (col + run < last && static_cast<unsigned char>(vt[col + run]) == c) ++run;
             // Some emulators misplace the cursor when a repeat ends one column
             // short of the edge: that last character goes on its own.
-            if (col + run == screen_width() - 1) --run;
+            if (col + run == width - 1) --run;
         }
         if (run >= 8) {
             term->repeat_character(c, run);
@@ -467,9 +524,9 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
     auto find_span = [&] {
         s = 0;
         e = width;
-        while (s < width && vt[s] == pt[s]) ++s;
+        while (s < width && v->same_cell(*p, s)) ++s;
         right_nonblank = false;
-        while (e > s && vt[e - 1] == pt[e - 1]) {
+        while (e > s && v->same_cell(*p, e - 1)) {
             --e;
             if (vt[e] != ' ') right_nonblank = true;
         }
@@ -532,8 +589,9 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
     bool whole = (p->flags & ROW_GARBAGE) || recoloured;
     int run_start = s, run_end = write_end;
     for (int from = s; whole ? from < write_end
-                             : next_changed_run(vt, pt, from, write_end, mark_start, mark_end, run_start, run_end);
+                             : next_changed_run(v, p, from, write_end, mark_start, mark_end, run_start, run_end);
          from = run_end) {
+        widen_to_characters(v, p, width, run_end);
         set_reverse(false);
         move_cursor(row, run_start);
         write_span(v, p, run_start, run_end,
@@ -547,7 +605,8 @@ void update_physical_row(int row, VideoRow* v, VideoRow* p) {
         term->erase_eol();
         std::memset(pt + write_end, ' ', static_cast<size_t>(width - write_end));
     }
-    int cursor = write_end;
+    // A run widened to a whole character may end past write_end.
+    int cursor = write_end < e || run_end < write_end ? write_end : run_end;
     if (cursor >= width)
         set_cursor_unknown();  // terminals differ on where the cursor is after the last column
     else
@@ -678,8 +737,8 @@ void close_virtual_screen() {
 void release_screen_images() {
     free_rows(ds().virtual_rows, ds().image_rows);
     free_rows(ds().physical_rows, ds().image_rows);
-    std::free(ds().scratch_text);
-    ds().scratch_text = nullptr;
+    std::free(ds().scratch_row);
+    ds().scratch_row = nullptr;
     ds().image_rows = ds().image_columns = 0;
 }
 

@@ -17,7 +17,7 @@ void take_goal_column() {
 void put_dot_on(Line* lp) {
     Window* wp = current_window;
     wp->dot_line = lp;
-    wp->dot_offset = goal_offset(lp);
+    wp->dot_offset = offset_at_column(lp, goal_column);
     wp->flags |= WINDOW_MOVE;
 }
 

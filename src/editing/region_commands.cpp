@@ -73,7 +73,7 @@ int change_region_case(bool upper) {
         }
         char* p = lp->text() + wp->dot_offset;
         int c = static_cast<unsigned char>(*p);
-        if (upper ? is_lower(c) : is_upper(c)) {
+        if ((upper ? is_lower(c) : is_upper(c)) && case_command_may_change(c)) {
             editor.text.undo_char = c;
             record_undo(UNDO_REPC, 1, c);
             *p = static_cast<char>(upper ? to_upper(c) : to_lower(c));

@@ -57,7 +57,8 @@ int change_words(int count, F change) {
             if (forward() != TRUE) return FALSE;
         bool first = true;
         while (word_char_at_dot()) {
-            replace_at_dot(change(char_at_dot(), first));
+            int c = char_at_dot();
+            replace_at_dot(case_command_may_change(c) ? change(c, first) : c);
             first = false;
             if (forward() != TRUE) return FALSE;
         }

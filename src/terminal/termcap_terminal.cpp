@@ -313,6 +313,15 @@ void TermcapTerminal::put_char(int c) {
     }
 }
 
+void TermcapTerminal::put_character(const char* bytes, int length, int width) {
+    for (int i = 0; i < length; ++i) {
+        if (output_used_ == OUTPUT_SIZE) flush();
+        output_[output_used_++] = bytes[i];
+    }
+    // Unlike put_char's bytes, the character comes with the columns it takes.
+    if (cursor_column_ >= 0 && (cursor_column_ += width) >= columns) cursor_row_ = cursor_column_ = -1;
+}
+
 int TermcapTerminal::flush() {
     if (output_used_ == 0) return 0;
     ssize_t written;

@@ -19,6 +19,7 @@ public:
     void keypad_close() override;
     KeyCode get_key() override;
     void put_char(int c) override;
+    void put_character(const char* bytes, int length, int width) override;
     int flush() override;
     void move(int row, int column) override;
     void erase_eol() override;

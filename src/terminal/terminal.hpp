@@ -22,6 +22,9 @@ public:
     virtual void keypad_close() = 0;
     virtual KeyCode get_key() = 0;
     virtual void put_char(int c) = 0;
+    // Writes the bytes of one character (a UTF-8 character with any combining
+    // marks) that takes width columns on the screen.
+    virtual void put_character(const char* bytes, int length, int width) = 0;
     virtual int flush() = 0;
     virtual void move(int row, int column) = 0;
     virtual void erase_eol() = 0;

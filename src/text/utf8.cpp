@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "base/editor_state.hpp"
 #include "base/feature_switch.hpp"
@@ -49,4 +50,18 @@ int previous_character_start(const char* text, int offset) {
         if (!is_continuation(static_cast<unsigned char>(text[start])))
             return character_length(text + start, offset - start) == offset - start ? start : offset - 1;
     return offset - 1;
+}
+
+int multibyte_width(const char* text, int available, int& length) {
+    length = 1;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (!editor.text.utf8 || available <= 0 || s[0] < 0x80) return -1;
+    int n = valid_sequence_length(s, available);
+    if (n == 0) return -1;
+    char32_t code = s[0] & (0x7F >> n);
+    for (int i = 1; i < n; ++i) code = (code << 6) | (s[i] & 0x3F);
+    int width = wcwidth(static_cast<wchar_t>(code));
+    if (width < 0) return -1;
+    length = n;
+    return width;
 }

@@ -13,3 +13,8 @@ bool locale_is_utf8();
 int character_length(const char* text, int available);
 // The offset at which the character that ends at offset begins.
 int previous_character_start(const char* text, int offset);
+// The columns the valid multi-byte character at text takes on the screen (0
+// for a combining mark, 2 for a wide character), with its length in bytes;
+// -1 (and length 1) when there is none there, when it has no printable form
+// (a C1 control, an unassigned code point) or when UTF-8 is off.
+int multibyte_width(const char* text, int available, int& length);

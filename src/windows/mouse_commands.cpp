@@ -64,17 +64,6 @@ Line* line_at_row(Window* wp, int row) {
     return lp;
 }
 
-// The offset of the first character whose right edge lies beyond the column.
-int offset_at_column(Window* wp, Line* lp, int column) {
-    int target = wp->first_column + column;
-    int edge = 0;
-    for (int i = 0; i < lp->used; ++i) {
-        edge = column_after(edge, static_cast<unsigned char>(lp->text()[i]));
-        if (edge > target) return i;
-    }
-    return lp->used;
-}
-
 bool is_mode_line_row(Window* wp, int row) {
     return wp && settings.modeflag && row == wp->top_row + wp->rows;
 }
@@ -103,7 +92,7 @@ Window* store_press(int event) {
 
 void put_dot(Window* wp, Line* lp) {
     wp->dot_line = lp;
-    wp->dot_offset = offset_at_column(wp, lp, settings.xpos);
+    wp->dot_offset = offset_at_column(lp, wp->first_column + settings.xpos);
     wp->flags |= WINDOW_MOVE;
 }
 
@@ -213,7 +202,7 @@ int mouse_move(int flag, int count) {
     if (lp) {
         int h = settings.hilight + 1;
         wp->mark_line[h] = lp;
-        wp->mark_offset[h] = offset_at_column(wp, lp, settings.xpos);
+        wp->mark_offset[h] = offset_at_column(lp, wp->first_column + settings.xpos);
     }
     return TRUE;
 }

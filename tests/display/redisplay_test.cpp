@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "base/message_line.hpp"
@@ -7,6 +8,7 @@
 #include "emergency_fixture.hpp"
 #include "terminal/hangup.hpp"
 #include "text/line.hpp"
+#include "utf8_text.hpp"
 #include "windows/window.hpp"
 
 namespace {
@@ -479,3 +481,72 @@ TEST_F(DisplayTest, RowsTakeTheirWindowsColoursAndTheModeLineKeepsItsOwn) {
     EXPECT_EQ(colours.bytes_sent, 0);  // nothing differs any more
     term = &terminal;
 }
+
+namespace {
+
+// Under UTF-8 a line is laid out by columns: wide characters take two, a
+// combining mark joins its letter's cell (and is not drawn with no letter
+// before it), bytes that are not UTF-8 take the escaped form; at the right
+// edge a wide character is whole or replaced by the "$" of a long line.
+TEST_F(DisplayTest, Utf8LinesAreLaidOutByColumns) {
+    Utf8Text utf8;
+    ASSERT_TRUE(utf8.ok);
+    const std::string x78(78, 'x'), x79(79, 'x');
+    struct Case {
+        std::string text, shown;
+        int columns;     // the columns shown holds
+        int end_column;  // of the cursor at the line's end; -1: the dot stays at the start
+    } cases[] = {
+        {"h\xc3\xa9llo \xe6\x97\xa5\xe6\x9c\xac", "h\xc3\xa9llo \xe6\x97\xa5\xe6\x9c\xac", 10, 10},
+        {"cafe\xcc\x81!", "cafe\xcc\x81!", 5, 5},
+        {"\xcc\x81" "a", "a", 1, 1},
+        {"a\xff" "b\xe2\x9c", "a^!^?b^!b^!^\\", 13, 13},
+        {x78 + "\xe6\x97\xa5", x78 + "\xe6\x97\xa5", 80, -1},
+        {x79 + "\xe6\x97\xa5", x79 + "$", 80, -1},
+        {x78 + "\xe6\x97\xa5z", x78 + " $", 80, -1},
+    };
+    for (const Case& c : cases) {
+        set_text(c.text);
+        if (c.end_column >= 0) put_dot(1, static_cast<int>(c.text.size()));
+        current_window->flags |= WINDOW_HARD;
+        update(FALSE);
+        EXPECT_EQ(terminal.row(0), c.shown + std::string(static_cast<size_t>(80 - c.columns), ' ')) << c.text;
+        if (c.end_column >= 0) EXPECT_EQ(terminal.cursor_column(), c.end_column) << c.text;
+    }
+    EXPECT_EQ(terminal.cell(0, 78), " ");
+
+    // Scrolled sideways by one column, the visible half of 日 is a blank.
+    set_text("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+    put_dot(1, 9);
+    current_window->first_column = 1;
+    current_window->flags |= WINDOW_HARD;
+    update(FALSE);
+    EXPECT_EQ(terminal.row(0), padded(" \xe6\x9c\xac\xe8\xaa\x9e", ' ', 80 + 2));
+    EXPECT_EQ(terminal.cursor_column(), 5);
+}
+
+// The region's reverse video covers whole characters, also from a mark
+// inside one, and the mode line's fill counts a name's columns.
+TEST_F(DisplayTest, Utf8RegionHighlightAndModeLineFill) {
+    Utf8Text utf8;
+    ASSERT_TRUE(utf8.ok);
+    set_text("ab\xe6\x97\xa5\xe6\x9c\xac" "cd");
+    for (int start : {2, 3}) {
+        current_window->mark_line[10] = line(1);
+        current_window->mark_offset[10] = start;
+        current_window->mark_line[11] = line(1);
+        current_window->mark_offset[11] = 8;
+        current_window->flags |= WINDOW_HARD;
+        update(FALSE);
+        EXPECT_EQ(terminal.reverse_mask(0), padded("  ####", ' ')) << start;
+    }
+
+    std::strcpy(current_buffer->name, "\xe6\x97\xa5\xc3\xa9");
+    current_window->flags |= WINDOW_MODE;
+    update(FALSE);
+    // 日 takes two columns and é one: the fill reaches the edge, no further
+    // (the row holds two bytes more than columns).
+    EXPECT_EQ(terminal.row(22), padded("==== Tarnel 4.00 () == \xe6\x97\xa5\xc3\xa9 ==", '=', 80 + 2));
+}
+
+}  // namespace

@@ -1,13 +1,16 @@
 // What the redisplay sends through the xterm termcap driver, replayed through a
 // terminal emulator, must always leave the screen the editor believes it shows:
 // random editing at several sizes, with the driver's character and line
-// inserts and deletes, repeats and short cursor motions in play. Once a key
-// has been redisplayed, every row also equals what a full rewrite would draw.
+// inserts and deletes, repeats and short cursor motions in play, on 8-bit text
+// and on UTF-8 text (two- and three-byte, wide and combining characters among
+// invalid bytes). Once a key has been redisplayed, every row also equals what
+// a full rewrite would draw.
 #include <fcntl.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,8 +20,10 @@
 #include "command/loop.hpp"
 #include "command/startup.hpp"
 #include "display/redisplay.hpp"
+#include "display/virtual_screen.hpp"
 #include "editor_fixture.hpp"
 #include "terminal/termcap_terminal.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -31,9 +36,9 @@ struct Size {
 class ReplayTerminal : public TermcapTerminal {
 public:
     struct Exhausted {};
-    ReplayTerminal(int write_fd, int read_fd, Size size)
-        : TermcapTerminal(write_fd), read_fd_(read_fd), vt_(vterm_new(size.lines, size.columns)) {
-        vterm_set_utf8(vt_, 0);
+    ReplayTerminal(int write_fd, int read_fd, Size size, bool utf8)
+        : TermcapTerminal(write_fd), read_fd_(read_fd), utf8_(utf8), vt_(vterm_new(size.lines, size.columns)) {
+        vterm_set_utf8(vt_, utf8);
         screen_ = vterm_obtain_screen(vt_);
         vterm_screen_reset(screen_, 1);
     }
@@ -74,38 +79,76 @@ private:
             VideoRow* v = d.virtual_rows[r];
             if (p->flags & ROW_GARBAGE) continue;
             for (int c = 0; c < width; ++c) {
+                std::string shown = shown_at(r, c);
+                std::string believed = cell_text(p, c);
                 VTermScreenCell cell;
                 vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-                char shown = cell.chars[0] ? static_cast<char>(cell.chars[0]) : ' ';
                 bool reverse = c >= p->highlight_start && c < p->highlight_end;
-                if (shown != p->text()[c] || static_cast<bool>(cell.attrs.reverse) != reverse)
+                // The second column of a wide character is drawn in its first one's
+                // attributes: the emulator's own for it are left over.
+                if (shown.empty()) reverse = cell.attrs.reverse;
+                if (shown != believed || static_cast<bool>(cell.attrs.reverse) != reverse)
                     return "row " + std::to_string(r) + " column " + std::to_string(c) + ": the terminal shows '" +
                            shown + "'" + (cell.attrs.reverse ? " reversed" : "") + ", the editor believes '" +
-                           p->text()[c] + "'" + (reverse ? " reversed" : "") + "\n" + rows_text();
+                           believed + "'" + (reverse ? " reversed" : "") + "\n" + rows_text();
             }
-            if (!(v->flags & ROW_CHANGED) &&
-                (std::string(v->text(), width) != std::string(p->text(), width) ||
-                 v->highlight_start != p->highlight_start || v->highlight_end != p->highlight_end))
+            bool same = v->highlight_start == p->highlight_start && v->highlight_end == p->highlight_end;
+            for (int c = 0; c < width; ++c) same = same && cell_text(v, c) == cell_text(p, c);
+            if (!(v->flags & ROW_CHANGED) && !same)
                 return "row " + std::to_string(r) + " was never brought up to date\n" + rows_text();
         }
         return "";
+    }
+
+    // A cell as bytes: a blank for an empty one, a byte for 8-bit text, the
+    // UTF-8 of its characters for UTF-8, and "" for the second column of a
+    // wide character.
+    std::string shown_at(int r, int c) {
+        VTermScreenCell cell;
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+        if (cell.chars[0] == 0) return " ";
+        if (cell.chars[0] == uint32_t(-1)) return "";
+        if (!utf8_) return std::string(1, static_cast<char>(cell.chars[0]));
+        std::string out;
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
+            uint32_t u = cell.chars[i];
+            if (u < 0x80) {
+                out += static_cast<char>(u);
+            } else if (u < 0x800) {
+                out += static_cast<char>(0xC0 | u >> 6);
+                out += static_cast<char>(0x80 | (u & 0x3F));
+            } else if (u < 0x10000) {
+                out += static_cast<char>(0xE0 | u >> 12);
+                out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+                out += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | u >> 18);
+                out += static_cast<char>(0x80 | (u >> 12 & 0x3F));
+                out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+                out += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    static std::string cell_text(const VideoRow* row, int c) {
+        const char* bytes;
+        int length = cell_bytes(row, c, bytes);
+        return std::string(bytes, static_cast<size_t>(length));
     }
 
     std::string rows_text() {
         std::string out;
         for (int r = 0; r <= term->rows; ++r) {
             out += '|';
-            for (int c = 0; c < term->columns; ++c) {
-                VTermScreenCell cell;
-                vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-                out += cell.chars[0] ? static_cast<char>(cell.chars[0]) : ' ';
-            }
+            for (int c = 0; c < term->columns; ++c) out += shown_at(r, c);
             out += "|\n";
         }
         return out;
     }
 
     int read_fd_;
+    bool utf8_;
     VTerm* vt_;
     VTermScreen* screen_;
 };
@@ -113,8 +156,11 @@ private:
 KeyCode key_of(unsigned char c) { return c < 0x20 ? static_cast<KeyCode>(KEY_CTRL | (c + '@')) : c; }
 
 // Keys that edit, move, scroll, page, split and join windows and kill and yank,
-// and none that opens a prompt.
-std::vector<KeyCode> random_keys(unsigned seed, int count) {
+// and none that opens a prompt; with utf8, also the bytes of UTF-8 characters,
+// a byte at a time as a terminal sends them.
+std::vector<KeyCode> random_keys(unsigned seed, int count, bool utf8) {
+    static const std::vector<std::string> utf8_units = {"\xC3\xA9", "w\xC3\xB6rd ", "\xE2\x9C\x93", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+                                                        "e\xCC\x81", "\xFF", "\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97"};
     static const std::vector<std::string> units = {
         "a", "b", "x", " ", "word ", "\r", "\x04", "\x08", "\x0b", "\x19", "\x0e", "\x10", "\x0e\x0e\x0e",
         "\x06", "\x02", "\x01", "\x05", "\x16", "\x1a", "\x1b<", "\x1b>", "\x1bv", "\x0f", "\x18\x0f", "\t",
@@ -124,13 +170,14 @@ std::vector<KeyCode> random_keys(unsigned seed, int count) {
     std::mt19937 gen(seed);
     std::vector<KeyCode> keys;
     while (static_cast<int>(keys.size()) < count) {
-        const std::string& unit = units[gen() % units.size()];
+        unsigned pick = gen() % (units.size() + (utf8 ? utf8_units.size() * 2 : 0));
+        const std::string& unit = pick < units.size() ? units[pick] : utf8_units[(pick - units.size()) / 2];
         for (unsigned char c : unit) keys.push_back(key_of(c));
     }
     return keys;
 }
 
-class ScreenReplay : public ::testing::TestWithParam<std::tuple<Size, unsigned>> {
+class ScreenReplay : public ::testing::TestWithParam<std::tuple<Size, unsigned, bool>> {
 protected:
     int pipe_fds[2] = {-1, -1};
 
@@ -144,14 +191,19 @@ protected:
 };
 
 TEST_P(ScreenReplay, TheTerminalShowsWhatTheEditorBelieves) {
-    auto [size, seed] = GetParam();
+    auto [size, seed, utf8] = GetParam();
     setenv("TERM", "xterm", 1);
     setenv("LINES", std::to_string(size.lines).c_str(), 1);
     setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
     ASSERT_EQ(pipe(pipe_fds), 0);
     fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
-    ReplayTerminal t(pipe_fds[1], pipe_fds[0], size);
+    ReplayTerminal t(pipe_fds[1], pipe_fds[0], size, utf8);
     reset_editor(t);
+    std::optional<Utf8Text> utf8_text;
+    if (utf8) {
+        utf8_text.emplace();
+        ASSERT_TRUE(utf8_text->ok);
+    }
     init_bindings();
     init_buffers_and_screen("main");
     init_char_tables();
@@ -166,10 +218,16 @@ TEST_P(ScreenReplay, TheTerminalShowsWhatTheEditorBelieves) {
         text += std::string(static_cast<size_t>(i % 7) * 9, "abcdefg"[i % 7]);
         text += i % 5 == 0 ? "\tand a tab, then a line longer than most screens are wide, going on and on to the end\n"
                            : " short line\n";
+        // Wide characters meet the right edge at every column on one line or another.
+        if (utf8 && i % 3 == 0)
+            text += std::string(static_cast<size_t>(i % 4), 'x') + "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93 " +
+                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" +
+                    " cafe\xCC\x81 \xFF\xE2\x9C \xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97"
+                    "\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97 end\n";
     }
     for (char c : text) t.keys.push_back(c == '\n' ? key_of('\r') : key_of(static_cast<unsigned char>(c)));
     t.keys.push_back(KEY_META | '<');
-    std::vector<KeyCode> edits = random_keys(seed, 1500);
+    std::vector<KeyCode> edits = random_keys(seed, 1500, utf8);
     t.keys.insert(t.keys.end(), edits.begin(), edits.end());
     try {
         edit_loop();
@@ -181,11 +239,11 @@ TEST_P(ScreenReplay, TheTerminalShowsWhatTheEditorBelieves) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenReplay,
                          ::testing::Combine(::testing::Values(Size{24, 80}, Size{10, 40}, Size{30, 100}, Size{6, 20}),
-                                            ::testing::Range(1u, 5u)),
+                                            ::testing::Range(1u, 5u), ::testing::Bool()),
                          [](const auto& info) {
                              Size s = std::get<0>(info.param);
                              return std::to_string(s.lines) + "x" + std::to_string(s.columns) + "_seed" +
-                                    std::to_string(std::get<1>(info.param));
+                                    std::to_string(std::get<1>(info.param)) + (std::get<2>(info.param) ? "_utf8" : "");
                          });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "editing_fixture.hpp"
 #include "text/column.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -131,6 +132,44 @@ TEST_F(MotionTest, ColumnsFollowDisplayWidths) {
     put_dot(1, 5);
     EXPECT_EQ(column_at_dot(1), 9);  // indentation only
     EXPECT_EQ(column_at_dot(0), 10);
+}
+
+// Under UTF-8 a printable character takes the columns wcwidth gives (a
+// combining mark none), bytes that are not UTF-8 (an invalid byte, a valid
+// C1 control that has no printable form) their escaped form; an offset
+// inside a character stands at its column. In 8-bit text each byte counts.
+TEST_F(MotionTest, Utf8ColumnsCountWholeCharacters) {
+    // h é 日 e+acute \xa9 U+0085 x
+    const std::string text = "h\xc3\xa9\xe6\x97\xa5" "e\xcc\x81\xa9\xc2\x85x";
+    struct Case {
+        int offset, utf8_column, byte_column;
+    } cases[] = {{0, 0, 0},   {1, 1, 1},   {2, 1, 2},   {3, 2, 3},   {4, 2, 4},   {6, 4, 9},
+                 {7, 5, 10},  {9, 5, 15},  {10, 8, 16}, {12, 15, 21}, {13, 16, 22}};
+    set_text(text);
+    for (const Case& c : cases) EXPECT_EQ(column_of_offset(line(1), c.offset), c.byte_column) << c.offset;
+    Utf8Text utf8;
+    ASSERT_TRUE(utf8.ok);
+    for (const Case& c : cases) EXPECT_EQ(column_of_offset(line(1), c.offset), c.utf8_column) << c.offset;
+
+    // The character covering a column, as line motion finds its goal: the
+    // dot lands after a combining mark, never between it and its letter.
+    struct Goal {
+        int column, offset;
+    } goals[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 6}, {5, 9}, {7, 9}, {8, 10}, {16, 13}};
+    for (const Goal& g : goals) EXPECT_EQ(offset_at_column(line(1), g.column), g.offset) << g.column;
+    put_dot(1, 0);
+    EXPECT_EQ(move_to_column(5), 1);
+    EXPECT_EQ(current_window->dot_offset, 9);
+    EXPECT_EQ(move_to_column(3), 1);  // 日 reaches past it
+    EXPECT_EQ(current_window->dot_offset, 6);
+
+    // Down from after 日 to a line of one-column characters and back.
+    set_text("\xe6\x97\xa5\xe6\x97\xa5x\n\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+    put_dot(1, 3);
+    EXPECT_EQ(next_line(FALSE, 1), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(2, 4));  // column 2
+    EXPECT_EQ(previous_line(FALSE, 1), TRUE);
+    EXPECT_EQ(dot(), std::make_pair(1, 3));
 }
 
 TEST_F(MotionTest, LineEndsAndBufferEnds) {

@@ -4,6 +4,7 @@
 
 #include "command/loop.hpp"
 #include "editing/paragraph_commands.hpp"
+#include "editing/region_commands.hpp"
 #include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
 #include "text/kill_ring.hpp"
@@ -55,6 +56,22 @@ TEST_F(WordTest, CaseWords) {
     EXPECT_EQ(case_word_lower(TRUE, 2), TRUE);
     EXPECT_EQ(buffer_text(), "HELLo world x");
     EXPECT_EQ(case_word_lower(TRUE, -1), FALSE);
+}
+
+// Under UTF-8 the case commands leave the bytes of other characters alone
+// (the case tables' Latin-1 pairs would break them); 8-bit text keeps them.
+TEST_F(WordTest, CaseCommandsChangeOnlyAsciiLettersUnderUtf8) {
+    for (bool utf8 : {true, false}) {
+        editor.text.utf8 = utf8;
+        set_text("H\xc3\x89LLO");  // HÉLLO, whose \xc3 is a Latin-1 capital
+        EXPECT_EQ(case_word_lower(TRUE, 1), TRUE);
+        // Stepping by characters, the word goes on past É under UTF-8.
+        EXPECT_EQ(buffer_text(), utf8 ? "h\xc3\x89llo" : "h\xe3\x89LLO") << utf8;
+        set_text("\xe6\x97\xa5x");  // 日x, whose \xe6 is a Latin-1 small letter
+        set_mark_at(1, 4);
+        EXPECT_EQ(case_region_upper(FALSE, 1), TRUE);
+        EXPECT_EQ(buffer_text(), utf8 ? "\xe6\x97\xa5X" : "\xc6\x97\xa5X") << utf8;
+    }
 }
 
 TEST_F(WordTest, DeleteNextWord) {

@@ -22,7 +22,7 @@ void FakeTerminal::set_size(int lines, int cols) {
     columns = cols;
     max_rows = lines > max_rows ? lines : max_rows;
     max_columns = cols > max_columns ? cols : max_columns;
-    grid_.assign(lines, std::string(cols, ' '));
+    grid_.assign(lines, std::vector<std::string>(cols, " "));
     attributes_.assign(lines, std::string(cols, ' '));
 }
 
@@ -59,11 +59,25 @@ void FakeTerminal::put_char(int c) {
         if (cur_col_ > 0) --cur_col_;
         return;
     }
-    if (cur_row_ >= 0 && cur_row_ < lines_ && cur_col_ >= 0 && cur_col_ < cols_) {
-        grid_[cur_row_][cur_col_] = static_cast<char>(c);
-        attributes_[cur_row_][cur_col_] = reverse_ ? '#' : ' ';
+    put_cell(std::string(1, static_cast<char>(c)), 1);
+}
+
+void FakeTerminal::put_character(const char* bytes, int length, int width) {
+    bytes_sent += length;
+    put_cell(std::string(bytes, static_cast<size_t>(length)), width);
+}
+
+void FakeTerminal::put_cell(const std::string& bytes, int width) {
+    if (cur_row_ >= 0 && cur_row_ < lines_ && cur_col_ >= 0 && cur_col_ + width <= cols_) {
+        std::vector<std::string>& row = grid_[cur_row_];
+        if (row[cur_col_].empty() && cur_col_ > 0) row[cur_col_ - 1] = " ";
+        int after = cur_col_ + width;
+        if (after < cols_ && row[after].empty()) row[after] = " ";
+        row[cur_col_] = bytes;
+        for (int i = 0; i < width; ++i) attributes_[cur_row_][cur_col_ + i] = reverse_ ? '#' : ' ';
+        for (int i = 1; i < width; ++i) row[cur_col_ + i] = "";
     }
-    if (cur_col_ < cols_ - 1) ++cur_col_;
+    cur_col_ = cur_col_ + width < cols_ ? cur_col_ + width : cols_ - 1;
 }
 
 void FakeTerminal::move(int row, int column) {
@@ -75,8 +89,9 @@ void FakeTerminal::move(int row, int column) {
 void FakeTerminal::erase_eol() {
     bytes_sent += ERASE_EOL_BYTES;
     if (cur_row_ < 0 || cur_row_ >= lines_) return;
+    if (cur_col_ > 0 && grid_[cur_row_][cur_col_].empty()) grid_[cur_row_][cur_col_ - 1] = " ";
     for (int c = cur_col_; c < cols_; ++c) {
-        grid_[cur_row_][c] = ' ';
+        grid_[cur_row_][c] = " ";
         attributes_[cur_row_][c] = ' ';
     }
 }
@@ -84,7 +99,7 @@ void FakeTerminal::erase_eol() {
 void FakeTerminal::erase_eop() {
     bytes_sent += ERASE_EOP_BYTES;
     for (int r = 0; r < lines_; ++r) {
-        grid_[r].assign(cols_, ' ');
+        grid_[r].assign(cols_, " ");
         attributes_[r].assign(cols_, ' ');
     }
     cur_row_ = cur_col_ = 0;
@@ -104,6 +119,14 @@ void FakeTerminal::reverse(int state) {
 void FakeTerminal::set_foreground(int colour) { fg_ = colour; }
 void FakeTerminal::set_background(int colour) { bg_ = colour; }
 
-std::string FakeTerminal::row(int r) const { return grid_.at(r); }
+std::string FakeTerminal::row(int r) const {
+    std::string out;
+    for (const std::string& cell : grid_.at(r)) out += cell;
+    return out;
+}
 std::string FakeTerminal::reverse_mask(int r) const { return attributes_.at(r); }
-std::vector<std::string> FakeTerminal::screen() const { return grid_; }
+std::vector<std::string> FakeTerminal::screen() const {
+    std::vector<std::string> out;
+    for (int r = 0; r < lines_; ++r) out.push_back(row(r));
+    return out;
+}

@@ -21,8 +21,11 @@ public:
     void push_text(const std::string& text);  // one key per byte
     bool keys_left() const { return !keys_.empty(); }
 
-    // Row r of the grid as text (trailing blanks kept), and with '#' under reverse cells.
+    // Row r of the grid as text (trailing blanks kept; the second column of a
+    // wide character adds nothing), and with '#' under reverse cells.
     std::string row(int r) const;
+    // The bytes a cell shows ("" right of a wide character).
+    std::string cell(int r, int c) const { return grid_.at(r).at(c); }
     std::string reverse_mask(int r) const;
     std::vector<std::string> screen() const;
     int cursor_row() const { return cur_row_; }
@@ -38,6 +41,7 @@ public:
     void keypad_close() override {}
     KeyCode get_key() override;
     void put_char(int c) override;
+    void put_character(const char* bytes, int length, int width) override;
     int flush() override { return 0; }
     void move(int row, int column) override;
     void erase_eol() override;
@@ -51,7 +55,10 @@ public:
 
 private:
     int lines_, cols_;
-    std::vector<std::string> grid_;
+    // Writes a cell's bytes at the cursor and moves it on, as a terminal does:
+    // a wide character it overwrites half of loses its other half.
+    void put_cell(const std::string& bytes, int width);
+    std::vector<std::vector<std::string>> grid_;
     std::vector<std::string> attributes_;
     int cur_row_ = 0, cur_col_ = 0;
     bool reverse_ = false;

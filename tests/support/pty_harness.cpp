@@ -91,8 +91,7 @@ Session::Session(std::string program, Options options)
       rows_(options_.rows), columns_(options_.columns) {
     dir_ = make_temporary_directory();
     vt_ = vterm_new(rows_, columns_);
-    // One byte per cell: the editor writes plain bytes, not UTF-8.
-    vterm_set_utf8(vt_, 0);
+    vterm_set_utf8(vt_, options_.utf8);
     vterm_output_set_callback(vt_, &Session::on_output, this);
     vts_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(vts_, 1);
@@ -325,15 +324,16 @@ bool Session::wait_for_text(std::string_view text, int limit_ms) {
 
 std::string Session::row(int r) const {
     std::string out;
-    for (int c = 0; c < columns_; ++c) {
-        VTermScreenCell cell;
-        if (!vterm_screen_get_cell(vts_, VTermPos{r, c}, &cell) || cell.chars[0] == 0 ||
-            cell.chars[0] == uint32_t(-1))
-            out += ' ';
-        else
-            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-                append_utf8(out, cell.chars[i]);
-    }
+    for (int c = 0; c < columns_; ++c) out += cell(r, c);
+    return out;
+}
+
+std::string Session::cell(int r, int c) const {
+    VTermScreenCell cell;
+    if (!vterm_screen_get_cell(vts_, VTermPos{r, c}, &cell) || cell.chars[0] == 0) return " ";
+    if (cell.chars[0] == uint32_t(-1)) return "";  // right of a wide character
+    std::string out;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(out, cell.chars[i]);
     return out;
 }
 

@@ -34,6 +34,8 @@ struct Options {
     long file_size_limit = 0;                      // bytes of RLIMIT_FSIZE (SIGXFSZ ignored, so a
                                                    //   write past it fails like a full disk); 0: none
     int user = -1;                                 // user id the child runs as (from root); -1: unchanged
+    bool utf8 = false;                             // the emulator decodes UTF-8, as for a child whose
+                                                   //   locale is UTF-8; otherwise a byte is a cell
 };
 
 // How the child ended, once it has.
@@ -80,12 +82,14 @@ public:
     bool wait_for(const std::function<bool()>& cond, int limit_ms = 5000);
     bool wait_for_text(std::string_view text, int limit_ms = 5000);
 
-    // The screen: row r as text with trailing blanks kept, and with '#' under
-    // each reverse-video cell and ' ' elsewhere.
+    // The screen: row r as text with trailing blanks kept (the second column of
+    // a wide character adds nothing), and with '#' under each reverse-video
+    // cell and ' ' elsewhere; a cell's text.
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     std::string row(int r) const;
     std::string reverse_mask(int r) const;
+    std::string cell(int r, int c) const;
     std::vector<std::string> screen() const;
     bool screen_contains(std::string_view text) const;
     int cursor_row() const;
