@@ -60,5 +60,13 @@ int file_write_bytes(const char* bytes, size_t length);
 // the next read; trailing CRs are dropped, a final line without a line feed is
 // still returned.
 int file_read_line(int* length);
+// The cheap path of bulk loading: the rest of the block already read up to
+// and including its last line feed, when it holds one and the text needs no
+// deciphering; the stream moves past it (file_read_line gives the next line
+// otherwise). Valid until the next read. Every line in it ends with its line
+// feed; file_line_length gives the length file_read_line would, from the
+// bytes before that feed: -1 for a line too long to hold.
+bool file_take_whole_lines(const char** start, const char** end);
+int file_line_length(const char* text, size_t run);
 // 1 when the file can be opened for reading.
 int file_exists(const char* path);
