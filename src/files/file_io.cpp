@@ -320,30 +320,19 @@ int file_write_bytes(const char* bytes, size_t length) {
     return fs().stream_error ? FILE_ERROR : FILE_OK;
 }
 
-namespace {
-
-// The length of a line as read, less the carriage returns that end it.
-size_t without_carriage_returns(const char* text, size_t length) {
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
-    return length;
-}
-
-}  // namespace
-
 bool file_take_whole_lines(const char** start, const char** end) {
     if (fs().crypt_active || fs().block_start == fs().block_end) return false;
     char* from = fs().io_block + fs().block_start;
-    char* last_feed = static_cast<char*>(::memrchr(from, '\n', fs().block_end - fs().block_start));
+    size_t available = fs().block_end - fs().block_start;
+    // Where a line of the block could be too long to hold (a limit lowered
+    // by a test), file_read_line takes them one by one and refuses it.
+    if (available > static_cast<size_t>(fs().line_length_limit)) return false;
+    char* last_feed = static_cast<char*>(::memrchr(from, '\n', available));
     if (!last_feed) return false;
     fs().block_start = static_cast<size_t>(last_feed + 1 - fs().io_block);
     *start = from;
     *end = last_feed + 1;
     return true;
-}
-
-int file_line_length(const char* text, size_t run) {
-    if (run > static_cast<size_t>(fs().line_length_limit)) return -1;
-    return static_cast<int>(without_carriage_returns(text, run));
 }
 
 // The line is handed out where it lies: inside the read block when it ends
@@ -392,7 +381,7 @@ int file_read_line(int* length) {
     }
     if (gathering || !text) text = fs().line_buffer;
 
-    stored = without_carriage_returns(text, stored);
+    stored = line_length_without_returns(text, stored);
     if (at_end) {
         if (fs().stream_error) {
             report("File read error");

@@ -70,9 +70,8 @@ int read_lines_before(Buffer* bp, Line* before, int* count) {
         if (file_take_whole_lines(&from, &end)) {
             while (from < end) {
                 auto* feed = static_cast<const char*>(std::memchr(from, '\n', end - from));
-                int length = file_line_length(from, feed - from);
-                if (length < 0) status = FILE_LINE_TOO_LONG;
-                else if (interrupted()) status = FILE_ABORTED;
+                auto length = static_cast<int>(line_length_without_returns(from, feed - from));
+                if (interrupted()) status = FILE_ABORTED;
                 else if (!take(from, length)) status = FILE_NO_MEMORY;
                 if (status != FILE_OK) break;
                 from = feed + 1;
