@@ -146,11 +146,13 @@ Line* line_at(char* at, int size) {
     return lp;
 }
 
-// A line with room for size bytes in a block of its own.
+// A line with room for size bytes in a block of its own. All of the block is
+// its room: typing into a long line then seldom moves it.
 Line* large_line(int size) {
     size_t need = sizeof(BlockHeader) + sizeof(Line) + static_cast<size_t>(size);
     size_t bytes = (need + LINE_BLOCK_SIZE - 1) & ~(LINE_BLOCK_SIZE - 1);
-    char* block = new_block(bytes, BlockKind::LARGE, size);
+    size_t room = std::min(bytes - sizeof(BlockHeader) - sizeof(Line), size_t{INT32_MAX});
+    char* block = new_block(bytes, BlockKind::LARGE, static_cast<int64_t>(room));
     return block ? line_at(block + sizeof(BlockHeader), size) : nullptr;
 }
 

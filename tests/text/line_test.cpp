@@ -437,7 +437,7 @@ TEST_F(PackedLineTest, LinesOfEveryKindLinkToEachOtherAndGiveTheirRoomBack) {
     }
     EXPECT_EQ(buffer_text(), "packed\nedited\nlarge");
     EXPECT_EQ(line_capacity(edited), 112);
-    EXPECT_EQ(line_capacity(large), 100000);
+    EXPECT_EQ(line_capacity(large), int{LINE_BLOCK_SIZE} - 28);  // all of its block but the header and record
     EXPECT_EQ(blocks_in_use(), before + 2);
     EXPECT_EQ(check_text_store(), std::nullopt);
 
