@@ -130,6 +130,8 @@ void put_bytes(const char* bytes, size_t n, bool encipher) {
 }
 
 // Refills the read block; false at the end of the file or after an error.
+// Read, not mapped: a mapped file that another program cuts short while it is
+// read would end the editor with SIGBUS.
 bool read_block() {
     if (fs().block_at_end) return false;
     for (;;) {

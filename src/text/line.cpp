@@ -109,7 +109,9 @@ char* new_block(size_t size, BlockKind kind, int64_t count) {
     if (!block) return nullptr;
     // Two MiB, the size of a huge page: where the system offers them, a block
     // faults in at once instead of page by page, which is most of the cost of
-    // reading a large file. A hint: refusal changes nothing.
+    // reading a large file. A hint: refusal changes nothing. Faulted in as it
+    // is filled: a helper thread faulting blocks in ahead was measured slower,
+    // the two contending for the process's memory map.
     ::madvise(block, size, MADV_HUGEPAGE);
     t.line_blocks.base[number] = block;
     t.free_block_hint = number + 1;
