@@ -371,6 +371,12 @@ namespace {
 
 class PackedLineTest : public EditorTest {
 protected:
+    static uint32_t block_number(const Line* lp) {
+        uintptr_t base = reinterpret_cast<uintptr_t>(lp) & ~(LINE_BLOCK_SIZE - 1);
+        for (uint32_t n = 0; n < LINE_BLOCK_COUNT; ++n)
+            if (reinterpret_cast<uintptr_t>(editor.text.line_blocks.base[n]) == base) return n;
+        return 0;
+    }
     static int blocks_in_use() {
         int n = 0;
         for (char* block : editor.text.line_blocks.base) n += block != nullptr;
@@ -441,8 +447,19 @@ TEST_F(PackedLineTest, LinesOfEveryKindLinkToEachOtherAndGiveTheirRoomBack) {
     EXPECT_EQ(blocks_in_use(), before + 2);
     EXPECT_EQ(check_text_store(), std::nullopt);
 
+    uint32_t number = block_number(large);
     free_line(large);
     EXPECT_EQ(blocks_in_use(), before + 1);
+    // The number of the block given back serves the next block, and links to
+    // the line there lead to it.
+    Line* again = allocate_line(100000);
+    EXPECT_EQ(block_number(again), number);
+    again->used = 0;
+    link_line_before(bp, bp->header, again);
+    EXPECT_EQ(bp->header->prev, again);
+    EXPECT_EQ(again->prev, edited);
+    EXPECT_EQ(edited->next->next, bp->header);
+    free_line(again);
     free_line(edited);
     EXPECT_EQ(allocate_line(97), edited);  // its cell serves the next line of its size
     release_line(edited);
