@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
         OpenFigures f = measure_open(path);
         if (f.seconds < best_open) best_open = f.seconds, open = f;
     }
-    std::printf("open to first screen: %.3f s   wc -l: %.3f s   ratio %.2f (target <= 6)\n", open.seconds, wc,
+    std::printf("open to first screen: %.3f s   wc -l: %.3f s   ratio %.2f (target <= 3)\n", open.seconds, wc,
                 open.seconds / wc);
-    std::printf("peak memory while opening: %.1f MB = %.2f x file size (target < 1.4); %ld lines read\n",
+    std::printf("peak memory while opening: %.1f MB = %.2f x file size (target <= 1.2); %ld lines read\n",
                 open.peak_kb * 1024.0 / 1e6, open.peak_kb * 1024.0 / size,
                 open.lines);
 

@@ -217,7 +217,7 @@ int fill_paragraph(int, int) {
     Line* dot_line = wp->dot_line;
     int dot_offset = wp->dot_offset;
     next_paragraph(FALSE, 1);
-    Line* end = wp->dot_line == header ? header : wp->dot_line->next;
+    Line* end = wp->dot_line == header ? header : static_cast<Line*>(wp->dot_line->next);
     previous_paragraph(FALSE, 1);
     Line* start = wp->dot_line;
     long total = 0;

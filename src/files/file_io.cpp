@@ -130,6 +130,8 @@ void put_bytes(const char* bytes, size_t n, bool encipher) {
 }
 
 // Refills the read block; false at the end of the file or after an error.
+// Read, not mapped: a mapped file that another program cuts short while it is
+// read would end the editor with SIGBUS.
 bool read_block() {
     if (fs().block_at_end) return false;
     for (;;) {
@@ -320,6 +322,21 @@ int file_write_bytes(const char* bytes, size_t length) {
     return fs().stream_error ? FILE_ERROR : FILE_OK;
 }
 
+bool file_take_whole_lines(const char** start, const char** end) {
+    if (fs().crypt_active || fs().block_start == fs().block_end) return false;
+    char* from = fs().io_block + fs().block_start;
+    size_t available = fs().block_end - fs().block_start;
+    // Where a line of the block could be too long to hold (a limit lowered
+    // by a test), file_read_line takes them one by one and refuses it.
+    if (available > static_cast<size_t>(fs().line_length_limit)) return false;
+    char* last_feed = static_cast<char*>(::memrchr(from, '\n', available));
+    if (!last_feed) return false;
+    fs().block_start = static_cast<size_t>(last_feed + 1 - fs().io_block);
+    *start = from;
+    *end = last_feed + 1;
+    return true;
+}
+
 // The line is handed out where it lies: inside the read block when it ends
 // there (its line feed becomes the NUL), otherwise gathered in line_buffer.
 int file_read_line(int* length) {
@@ -366,7 +383,7 @@ int file_read_line(int* length) {
     }
     if (gathering || !text) text = fs().line_buffer;
 
-    while (stored > 0 && (text[stored - 1] == '\r' || text[stored - 1] == '\n')) --stored;
+    stored = line_length_without_returns(text, stored);
     if (at_end) {
         if (fs().stream_error) {
             report("File read error");

@@ -60,5 +60,17 @@ int file_write_bytes(const char* bytes, size_t length);
 // the next read; trailing CRs are dropped, a final line without a line feed is
 // still returned.
 int file_read_line(int* length);
+// The cheap path of bulk loading: the rest of the block already read up to
+// and including its last line feed, when it holds one, the text needs no
+// deciphering and no line in it can be too long to hold; the stream moves past
+// it (file_read_line gives the next line otherwise). Valid until the next read.
+// Every line in it ends with its line feed; line_length_without_returns gives
+// the length file_read_line would, from the bytes before that feed.
+bool file_take_whole_lines(const char** start, const char** end);
+// The length of a line as read, less the carriage returns that end it.
+inline size_t line_length_without_returns(const char* text, size_t length) {
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
+    return length;
+}
 // 1 when the file can be opened for reading.
 int file_exists(const char* path);

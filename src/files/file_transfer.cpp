@@ -41,23 +41,49 @@ const char* error_prefix(int status) {
     return "";
 }
 
-// Reads every line of the open file, linking each in front of before. The
+// Reads every line of the open file, linking them in front of before. The
 // status that ended the reading: FILE_EOF, or else (FILE_ERROR, FILE_NO_MEMORY,
 // FILE_LINE_TOO_LONG, FILE_ABORTED) the buffer is marked truncated, so that the
 // part read is not taken for the whole file.
+//
+// The lines are chained to each other as they come and linked into the ring in
+// one step at the end: the ring and its line numbers are not touched per line.
+// Until then the buffer holds the text it had, whole, should a hang-up save it.
 int read_lines_before(Buffer* bp, Line* before, int* count) {
-    int status, length;
+    int status = FILE_OK;
     *count = 0;
-    while ((status = interrupted() ? FILE_ABORTED : file_read_line(&length)) == FILE_OK) {
+    Line* first = nullptr;
+    Line* last = nullptr;
+    auto take = [&](const char* text, int length) {
         Line* lp = allocate_packed_line(length);
-        if (!lp) {
-            status = FILE_NO_MEMORY;
-            break;
-        }
-        std::memcpy(lp->text(), editor.files.line_text, length);
-        link_line_before(bp, before, lp);
+        if (!lp) return false;
+        std::memcpy(lp->text(), text, length);
+        if (last) last->next = lp, lp->prev = last;
+        else first = lp;
+        last = lp;
         ++*count;
+        return true;
+    };
+    while (status == FILE_OK) {
+        const char* from;
+        const char* end;
+        if (file_take_whole_lines(&from, &end)) {
+            while (from < end) {
+                auto* feed = static_cast<const char*>(std::memchr(from, '\n', end - from));
+                auto length = static_cast<int>(line_length_without_returns(from, feed - from));
+                if (interrupted()) status = FILE_ABORTED;
+                else if (!take(from, length)) status = FILE_NO_MEMORY;
+                if (status != FILE_OK) break;
+                from = feed + 1;
+            }
+            continue;
+        }
+        int length;
+        if (interrupted()) status = FILE_ABORTED;
+        else if ((status = file_read_line(&length)) == FILE_OK && !take(editor.files.line_text, length))
+            status = FILE_NO_MEMORY;
     }
+    if (first) link_lines_before(bp, before, first, last, *count);
     if (status != FILE_EOF) bp->flags |= BUFFER_TRUNCATED;
     return status;
 }

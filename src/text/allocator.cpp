@@ -66,6 +66,13 @@ void* allocate(size_t size) {
     }
 }
 
+bool admit_request() {
+    for (;;) {
+        if (!heap_request_fails()) return true;
+        if (!reclaim_undo_memory()) return false;
+    }
+}
+
 void* allocate_aligned(size_t alignment, size_t size) {
     for (;;) {
         void* p = heap_request_fails() ? nullptr : std::aligned_alloc(alignment, size);

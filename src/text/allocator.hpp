@@ -12,6 +12,10 @@ void* allocate(size_t size);
 void* reallocate(void* block, size_t size);
 // An aligned block (alignment a power of two dividing size), with the same reclaiming.
 void* allocate_aligned(size_t alignment, size_t size);
+// A request served from storage already held (a line carved from a block)
+// counts as one to the heap: the test hooks may refuse it, and a refusal gives
+// up undo history until it is admitted. False when nothing is left to give up.
+bool admit_request();
 // The buffer with the smallest positive last_use, or null.
 Buffer* least_recent_buffer();
 // Gives up one undo record of the least recently used buffer; false when none is left.

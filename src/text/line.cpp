@@ -1,5 +1,6 @@
 #include "text/line.hpp"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -79,81 +80,196 @@ void remove_from_line(Line* lp, int start, int n) {
 
 }  // namespace
 
-Line* allocate_line(int size) {
-    Line* lp = static_cast<Line*>(allocate(sizeof(Line) + size));
-    if (!lp) {
-        message_force("%%Out of memory");
-        return nullptr;
-    }
-    lp->next = lp->prev = nullptr;
-    lp->allocated = lp->used = size;
-    return lp;
-}
+LineBlockTable& line_block_table = editor.text.line_blocks;
 
 namespace {
 
-// Two MiB, the size of a huge page: where the system offers them, a block
-// faults in at once instead of page by page, which is most of the cost of
-// reading a large file.
-constexpr size_t SLAB_SIZE = size_t{1} << 21;
-constexpr size_t SLAB_HEADER = 8;  // the count of live lines carved from the block
+// What a block holds; its header comes first, its lines follow.
+enum class BlockKind : uint32_t { PACKED, EDIT, LARGE };
 
-int32_t& slab_live_lines(uintptr_t base) { return *reinterpret_cast<int32_t*>(base); }
+struct BlockHeader {
+    uint32_t number;  // first, where LineLink looks for it
+    BlockKind kind;
+    int64_t count;    // PACKED: live lines carved from it; LARGE: the room of its one line
+};
+static_assert(sizeof(BlockHeader) == 16);
+
+BlockHeader* header_of(const Line* lp) {
+    return reinterpret_cast<BlockHeader*>(reinterpret_cast<uintptr_t>(lp) & ~(LINE_BLOCK_SIZE - 1));
+}
+
+// A numbered block of size bytes (a multiple of LINE_BLOCK_SIZE), or null with
+// nothing reported.
+char* new_block(size_t size, BlockKind kind, int64_t count) {
+    TextState& t = editor.text;
+    uint32_t number = t.free_block_hint;
+    while (number < LINE_BLOCK_COUNT && t.line_blocks.base[number]) ++number;
+    if (number >= LINE_BLOCK_COUNT) return nullptr;  // 16 GiB of lines: no link could reach more
+    auto* block = static_cast<char*>(allocate_aligned(LINE_BLOCK_SIZE, size));
+    if (!block) return nullptr;
+    // Two MiB, the size of a huge page: where the system offers them, a block
+    // faults in at once instead of page by page, which is most of the cost of
+    // reading a large file. A hint: refusal changes nothing. Faulted in as it
+    // is filled: a helper thread faulting blocks in ahead was measured slower,
+    // the two contending for the process's memory map.
+    ::madvise(block, size, MADV_HUGEPAGE);
+    t.line_blocks.base[number] = block;
+    t.free_block_hint = number + 1;
+    *reinterpret_cast<BlockHeader*>(block) = BlockHeader{number, kind, count};
+    return block;
+}
+
+void free_block(char* block) {
+    TextState& t = editor.text;
+    uint32_t number = reinterpret_cast<BlockHeader*>(block)->number;
+    t.line_blocks.base[number] = nullptr;
+    if (number < t.free_block_hint) t.free_block_hint = number;
+    std::free(block);
+}
+
+constexpr size_t LINE_CELL_PREFIX = 4;  // an edit line's room, in front of its record
+constexpr int32_t LARGEST_CELL = 64 * 1024;
+// What a free cell keeps readable: its room and the link to the next free cell.
+constexpr size_t FREE_CELL_KEPT = LINE_CELL_PREFIX + sizeof(char*);
+
+int cell_class(int32_t room) {
+    if (room <= 1024) return room <= 16 ? 0 : (room - 1) / 16;
+    int k = 64;
+    for (int32_t size = 2048; size < room; size *= 2) ++k;
+    return k;
+}
+
+int32_t class_room(int k) { return k < 64 ? (k + 1) * 16 : int32_t{2048} << (k - 64); }
+
+Line* line_at(char* at, int size) {
+    auto* lp = reinterpret_cast<Line*>(at);
+    lp->next = lp->prev = nullptr;
+    lp->used = size;
+    return lp;
+}
+
+// A line with room for size bytes in a block of its own. All of the block is
+// its room: typing into a long line then seldom moves it.
+Line* large_line(int size) {
+    size_t need = sizeof(BlockHeader) + sizeof(Line) + static_cast<size_t>(size);
+    size_t bytes = (need + LINE_BLOCK_SIZE - 1) & ~(LINE_BLOCK_SIZE - 1);
+    size_t room = std::min(bytes - sizeof(BlockHeader) - sizeof(Line), size_t{INT32_MAX});
+    char* block = new_block(bytes, BlockKind::LARGE, static_cast<int64_t>(room));
+    return block ? line_at(block + sizeof(BlockHeader), size) : nullptr;
+}
+
+// A line of the edit blocks with room for at least size bytes: a cell given
+// back earlier, or one carved from the block being filled.
+Line* cell_line(int size) {
+    if (!admit_request()) return nullptr;
+    TextState& t = editor.text;
+    int k = cell_class(size);
+    int32_t room = class_room(k);
+    char* cell = t.free_cells[k];
+    if (cell) {
+        std::memcpy(&t.free_cells[k], cell + LINE_CELL_PREFIX, sizeof(char*));
+        ASAN_UNPOISON_MEMORY_REGION(cell + FREE_CELL_KEPT, LINE_CELL_PREFIX + sizeof(Line) + room - FREE_CELL_KEPT);
+    } else {
+        size_t need = LINE_CELL_PREFIX + sizeof(Line) + static_cast<size_t>(room);
+        if (!t.edit_block || t.edit_block_used + need > LINE_BLOCK_SIZE) {
+            // The rest of a full block is left unused: the cells given back
+            // from it stay in use through their classes.
+            char* block = new_block(LINE_BLOCK_SIZE, BlockKind::EDIT, 0);
+            if (!block) return nullptr;
+            t.edit_block = block;
+            t.edit_block_used = sizeof(BlockHeader);
+        }
+        cell = t.edit_block + t.edit_block_used;
+        t.edit_block_used += need;
+        std::memcpy(cell, &room, sizeof room);
+    }
+    return line_at(cell + LINE_CELL_PREFIX, size);
+}
 
 }  // namespace
 
-Line* allocate_packed_line(int size) {
-    size_t need = (sizeof(Line) + static_cast<size_t>(size) + 7) & ~size_t{7};
-    if (size < 0 || need > SLAB_SIZE / 8) return allocate_line(size);
-    TextState& t = editor.text;
-    if (!t.current_slab || t.current_slab_used + need > SLAB_SIZE) {
-        auto* block = static_cast<char*>(allocate_aligned(SLAB_SIZE, SLAB_SIZE));
-        if (!block) return allocate_line(size);  // reports the exhaustion
-        ::madvise(block, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refusal changes nothing
-        // The set grows first: were the old block freed before a failed insertion,
-        // current_slab would be left pointing at it.
-        try {
-            t.line_slabs.insert(reinterpret_cast<uintptr_t>(block));
-        } catch (const std::bad_alloc&) {
-            std::free(block);
-            return allocate_line(size);
-        }
-        uintptr_t old = reinterpret_cast<uintptr_t>(t.current_slab);
-        if (old && slab_live_lines(old) == 0) {
-            t.line_slabs.erase(old);
-            std::free(t.current_slab);
-        }
-        t.current_slab = block;
-        t.current_slab_used = SLAB_HEADER;
-        slab_live_lines(reinterpret_cast<uintptr_t>(block)) = 0;
-    }
-    auto* lp = reinterpret_cast<Line*>(t.current_slab + t.current_slab_used);
-    t.current_slab_used += need;
-    ++slab_live_lines(reinterpret_cast<uintptr_t>(t.current_slab));
-    lp->next = lp->prev = nullptr;
-    lp->allocated = lp->used = size;
+Line* allocate_line(int size) {
+    Line* lp = size < 0 ? nullptr : size <= LARGEST_CELL ? cell_line(size) : large_line(size);
+    if (!lp) message_force("%%Out of memory");
     return lp;
+}
+
+Line* allocate_packed_line(int size) {
+    size_t need = (sizeof(Line) + static_cast<size_t>(size) + 3) & ~size_t{3};
+    if (size < 0 || need > LINE_BLOCK_SIZE / 8) return allocate_line(size);
+    TextState& t = editor.text;
+    if (!t.current_slab || t.current_slab_used + need > LINE_BLOCK_SIZE) {
+        char* block = new_block(LINE_BLOCK_SIZE, BlockKind::PACKED, 0);
+        if (!block) {
+            // Not from the edit blocks instead: the room left there is what
+            // lets the user go on editing the part read.
+            message_force("%%Out of memory");
+            return nullptr;
+        }
+        char* old = t.current_slab;
+        if (old && reinterpret_cast<BlockHeader*>(old)->count == 0) free_block(old);
+        t.current_slab = block;
+        t.current_slab_used = sizeof(BlockHeader);
+    }
+    char* at = t.current_slab + t.current_slab_used;
+    t.current_slab_used += need;
+    ++reinterpret_cast<BlockHeader*>(t.current_slab)->count;
+    return line_at(at, size);
+}
+
+int line_capacity(const Line* lp) {
+    const BlockHeader* h = header_of(lp);
+    switch (h->kind) {
+    case BlockKind::PACKED:
+        // Carved to the next multiple of 4: a line that shrank may grow back
+        // that far, never further than it was carved.
+        return static_cast<int>(((sizeof(Line) + static_cast<size_t>(lp->used) + 3) & ~size_t{3}) - sizeof(Line));
+    case BlockKind::EDIT: {
+        int32_t room;
+        std::memcpy(&room, reinterpret_cast<const char*>(lp) - LINE_CELL_PREFIX, sizeof room);
+        return room;
+    }
+    case BlockKind::LARGE:
+        return static_cast<int>(h->count);
+    }
+    return lp->used;
 }
 
 void release_line(Line* lp) {
     TextState& t = editor.text;
-    uintptr_t base = reinterpret_cast<uintptr_t>(lp) & ~(SLAB_SIZE - 1);
-    if (t.line_slabs.empty() || !t.line_slabs.count(base)) {
-        std::free(lp);
+    BlockHeader* h = header_of(lp);
+    char* block = reinterpret_cast<char*>(h);
+    switch (h->kind) {
+    case BlockKind::PACKED:
+        // A released line is poisoned, so that the address sanitizer still
+        // sees a use after release, as it would for a heap block.
+        ASAN_POISON_MEMORY_REGION(lp, sizeof(Line) + line_capacity(lp));
+        if (--h->count == 0 && block != t.current_slab) free_block(block);
+        return;
+    case BlockKind::EDIT: {
+        char* cell = reinterpret_cast<char*>(lp) - LINE_CELL_PREFIX;
+        int32_t room;
+        std::memcpy(&room, cell, sizeof room);
+        int k = cell_class(room);
+        std::memcpy(cell + LINE_CELL_PREFIX, &t.free_cells[k], sizeof(char*));
+        t.free_cells[k] = cell;
+        ASAN_POISON_MEMORY_REGION(cell + FREE_CELL_KEPT, LINE_CELL_PREFIX + sizeof(Line) + room - FREE_CELL_KEPT);
         return;
     }
-    if (--slab_live_lines(base) == 0 && base != reinterpret_cast<uintptr_t>(t.current_slab)) {
-        t.line_slabs.erase(base);
-        std::free(reinterpret_cast<void*>(base));
+    case BlockKind::LARGE:
+        free_block(block);
+        return;
     }
 }
 
 void release_line_slabs() {
     TextState& t = editor.text;
-    for (uintptr_t base : t.line_slabs) std::free(reinterpret_cast<void*>(base));
-    t.line_slabs.clear();
-    t.current_slab = nullptr;
-    t.current_slab_used = 0;
+    for (char*& block : t.line_blocks.base)
+        if (block) std::free(block), block = nullptr;
+    t.free_block_hint = 1;
+    t.current_slab = t.edit_block = nullptr;
+    t.current_slab_used = t.edit_block_used = 0;
+    for (char*& cell : t.free_cells) cell = nullptr;
 }
 
 void free_line(Line* lp) {
@@ -217,7 +333,7 @@ int insert_at_dot(int count, int c, const char* bytes) {
 
     int o = current_window->dot_offset;
     Line* target = lp;
-    if (lp->used + count > lp->allocated) {
+    if (lp->used + count > line_capacity(lp)) {
         target = allocate_line(rounded_capacity(lp->used + count));
         if (!target) return FALSE;
     }
@@ -379,7 +495,7 @@ int join_line() {
     // After a non-empty last line (and at the end) there is no line break to
     // remove: nothing is recorded, so undoing cannot add a break never deleted.
     if (!line_break_after(a)) return TRUE;
-    bool fits = b == current_buffer->header || a->allocated - a->used >= b->used;
+    bool fits = b == current_buffer->header || line_capacity(a) - a->used >= b->used;
     if (!fits && static_cast<int64_t>(a->used) + b->used > INT32_MAX) {
         // Joined, the line would be longer than its 32-bit size can say.
         message_force("%%Out of memory");

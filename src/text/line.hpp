@@ -6,13 +6,18 @@ struct Buffer;
 struct Line;
 
 Line* allocate_line(int size);
-// A line for bulk loading (reading a file): carved from large blocks, so a
-// million short lines do not each pay the heap's per-block overhead. A block
+// Every line lives in a numbered block (see LineLink). Lines made by editing
+// have room to grow and are kept, once released, for the next line of their
+// size; a line longer than 64 KiB has a block of its own.
+// A line for bulk loading (reading a file): carved tightly, one after the
+// other, so a million short lines cost little beyond their text. Such a block
 // is given back when the last line carved from it is released.
 Line* allocate_packed_line(int size);
+// The bytes of text the line has room for, at least its used.
+int line_capacity(const Line* lp);
 // Frees the storage of a line that is linked nowhere any more, however it was made.
 void release_line(Line* lp);
-// Frees the block packed lines are being carved from (when the state is reset).
+// Frees every block of lines (when the state is reset).
 void release_line_slabs();
 void free_line(Line* lp);
 void mark_changed(int window_flags);

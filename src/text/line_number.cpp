@@ -120,18 +120,20 @@ Line* line_at_number(Buffer* bp, int n) {
     return lp;
 }
 
-void link_line_before(Buffer* bp, Line* at, Line* lp) {
+void link_line_before(Buffer* bp, Line* at, Line* lp) { link_lines_before(bp, at, lp, lp, 1); }
+
+void link_lines_before(Buffer* bp, Line* at, Line* first, Line* last, int count) {
     Cache& c = bp->line_cache;
-    int count = line_count(bp);
-    int k = at == bp->header ? count + 1 : known_number(bp, at);
-    lp->next = at;
-    lp->prev = at->prev;
-    at->prev->next = lp;
-    at->prev = lp;
-    if (k) shift_entries_from(c, k, 1);
+    int lines = line_count(bp);
+    int k = at == bp->header ? lines + 1 : known_number(bp, at);
+    first->prev = at->prev;
+    last->next = at;
+    at->prev->next = first;
+    at->prev = last;
+    if (k) shift_entries_from(c, k, count);
     else clear_entries(c);
     // Callers always link into the buffer they name, so the count stays exact.
-    ++c.line_count;
+    c.line_count += count;
 }
 
 void unlink_line(Buffer* bp, Line* lp) {

@@ -19,6 +19,9 @@ int line_number_of(Buffer* bp, Line* lp);
 Line* line_at_number(Buffer* bp, int n);
 
 void link_line_before(Buffer* bp, Line* at, Line* lp);
+// Links a chain of count lines, first to last (already linked to each other),
+// before at in one step.
+void link_lines_before(Buffer* bp, Line* at, Line* first, Line* last, int count);
 void unlink_line(Buffer* bp, Line* lp);
 void replace_line(Buffer* bp, Line* old_line, Line* new_line);
 void invalidate_line_numbers(Buffer* bp);

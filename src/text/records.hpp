@@ -1,5 +1,6 @@
 // The records that hold all text and every view of it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct UndoRecord;
@@ -10,12 +11,59 @@ struct ParameterName {
     char name[16] = "";
 };
 
-// One line of text; the text bytes follow the record in the same heap block.
-// Sizes are 32-bit so a line of any length read from a file is kept whole.
+struct Line;
+
+// Lines live in blocks aligned to LINE_BLOCK_SIZE, numbered in a table, so that
+// a link between lines is 32 bits: the block's number and the record's offset
+// in it, in 4-byte units (a million lines of 84 bytes cost 12 bytes a line, not
+// 24). The first word of every block holds its number; number 0 is never given,
+// so link 0 is the null line. 2^13 blocks of 2 MiB hold 16 GiB of lines.
+constexpr int LINE_BLOCK_SHIFT = 21;
+constexpr size_t LINE_BLOCK_SIZE = size_t{1} << LINE_BLOCK_SHIFT;
+constexpr int LINE_OFFSET_BITS = LINE_BLOCK_SHIFT - 2;
+constexpr uint32_t LINE_BLOCK_COUNT = uint32_t{1} << (32 - LINE_OFFSET_BITS);
+
+struct LineBlockTable {
+    char* base[LINE_BLOCK_COUNT] = {};
+};
+// The table of the text state (editor.text.line_blocks), reached from here so
+// that a link can be followed without the state's header.
+extern LineBlockTable& line_block_table;
+
+// A link to a line, used as a Line*: it converts to and from one, and -> follows it.
+class LineLink {
+public:
+    LineLink() = default;
+    LineLink(Line* lp) : handle_(encode(lp)) {}
+    LineLink& operator=(Line* lp) {
+        handle_ = encode(lp);
+        return *this;
+    }
+    operator Line*() const { return decode(handle_); }
+    Line* operator->() const { return decode(handle_); }
+
+private:
+    static uint32_t encode(const Line* lp) {
+        if (!lp) return 0;
+        auto address = reinterpret_cast<uintptr_t>(lp);
+        uintptr_t base = address & ~(LINE_BLOCK_SIZE - 1);
+        return *reinterpret_cast<const uint32_t*>(base) << LINE_OFFSET_BITS |
+               static_cast<uint32_t>((address - base) >> 2);
+    }
+    static Line* decode(uint32_t handle) {
+        // Block 0's base is null, so link 0 decodes to the null line.
+        return reinterpret_cast<Line*>(line_block_table.base[handle >> LINE_OFFSET_BITS] +
+                                       (size_t{handle & ((uint32_t{1} << LINE_OFFSET_BITS) - 1)} << 2));
+    }
+    uint32_t handle_;
+};
+
+// One line of text; the text bytes follow the record in the same block. Sizes
+// are 32-bit so a line of any length read from a file is kept whole. How much
+// text the line has room for the block knows (line_capacity in text/line.hpp).
 struct Line {
-    Line* next;
-    Line* prev;
-    int32_t allocated;
+    LineLink next;
+    LineLink prev;
     int32_t used;
 
     char* text() { return reinterpret_cast<char*>(this + 1); }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/editor_state.hpp"
+#include "text/line.hpp"
 
 namespace {
 
@@ -44,9 +45,9 @@ std::string check_ring(const Buffer* bp) {
     int count = 0;
     for (const Line* lp = header->next;; lp = lp->next) {
         if (!lp || !lp->next || lp->next->prev != lp) return name + ": broken link after line " + std::to_string(count);
-        if (lp->used < 0 || lp->used > lp->allocated)
+        if (lp->used < 0 || lp->used > line_capacity(lp))
             return name + ": line " + std::to_string(count + 1) + " used " + std::to_string(lp->used) + " of " +
-                   std::to_string(lp->allocated);
+                   std::to_string(line_capacity(lp));
         if (lp == header) break;
         ++count;
     }

@@ -1,13 +1,15 @@
 // Mutable state of the text store: the current views, the kill ring, undo.
 #pragma once
 #include <cstddef>
-#include <unordered_set>
 
 #include "text/records.hpp"
 
 struct KillChunk;
 
 constexpr int KILL_SLOTS = 16;
+// Size classes of the lines editing makes: room for 16 to 1024 bytes in steps
+// of 16, then 2 KiB to 64 KiB by doubling; a longer line has a block of its own.
+constexpr int LINE_CELL_CLASSES = 64 + 6;
 constexpr int KILL_CHUNK_SIZE = 250;
 
 struct TextState {
@@ -47,10 +49,18 @@ struct TextState {
     int undo_replay_left = 0;
     long requests_made = 0;  // every request to either, for sizing such tests
 
-    // Blocks that packed lines are carved from, and the one being filled.
-    std::unordered_set<uintptr_t> line_slabs;
+    // Every block lines are carved from, by number (see LineLink), and the
+    // lowest number that may be free.
+    LineBlockTable line_blocks;
+    uint32_t free_block_hint = 1;
+    // The block lines read from files are being carved from, and its part used.
     char* current_slab = nullptr;
     size_t current_slab_used = 0;
+    // The block lines made by editing are carved from, its part used, and the
+    // cells given back, by size class (a free cell's first bytes lead to the next).
+    char* edit_block = nullptr;
+    size_t edit_block_used = 0;
+    char* free_cells[LINE_CELL_CLASSES] = {};
 };
 
 // Frees every buffer, the kill ring and the line slabs.

@@ -72,9 +72,9 @@ TEST_F(EmergencySaveTest, HiddenPartsOfANarrowedBufferAreSavedToo) {
     current_buffer->narrow_bottom = below1;
     std::string name = emergency_save(current_buffer);
     current_buffer->narrow_top = current_buffer->narrow_bottom = nullptr;
-    std::free(above);  // detached lines: nothing else refers to them
-    std::free(below1);
-    std::free(below2);
+    release_line(above);  // detached lines: nothing else refers to them
+    release_line(below1);
+    release_line(below2);
     EXPECT_EQ(contents(name), "above\nmiddle\nbelow 1\nbelow 2\n");
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "temp_dir.hpp"
 #include "text/buffer.hpp"
 #include "text/line.hpp"
+#include "text/line_number.hpp"
+#include "text/text_check.hpp"
 #include "windows/screen.hpp"
 
 namespace {
@@ -235,6 +238,47 @@ TEST_F(FileCommandTest, ALineTooLongToHoldOpensTheBufferInViewMode) {
     EXPECT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
     EXPECT_EQ(lastmesg(), "[Read 1 line]");
     EXPECT_FALSE(current_buffer->flags & BUFFER_TRUNCATED);
+}
+
+// Reading takes most lines whole from the read block and the rest (those that
+// cross a block's end) line by line: both must give the same lines, and the
+// lines linked in one step must keep the line numbers exact.
+TEST_F(FileCommandTest, ReadingAcrossManyBlocksKeepsEveryLineAndItsNumber) {
+    std::mt19937 random(7);
+    std::string text;
+    std::vector<std::string> lines;
+    const char* endings[] = {"\n", "\r\n", "\r\r\n"};
+    while (text.size() < 5 * IO_BLOCK_SIZE) {
+        size_t length = random() % 50 == 0 ? IO_BLOCK_SIZE + random() % 300 : random() % 200;
+        std::string line(length, 'a');
+        for (char& c : line) c = static_cast<char>(random() % 6 == 0 ? '\0' : 'a' + random() % 26);
+        lines.push_back(line);
+        text += line + endings[random() % 3];
+    }
+    lines.push_back("no line feed");
+    text += lines.back();
+    std::string expected;
+    for (const std::string& line : lines) expected += (expected.empty() ? "" : "\n") + line;
+    std::string file = path("blocks");
+    write_file(file, text);
+
+    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+    EXPECT_EQ(lastmesg(), "[Read " + std::to_string(lines.size()) + " lines]");
+    EXPECT_EQ(buffer_text(), expected);
+    EXPECT_EQ(check_text_store(), std::nullopt);
+
+    // Inserted in the middle, after the line numbers near it were asked for.
+    Line* at = line_at_number(current_buffer, 10);
+    Line* after = at->next;
+    EXPECT_EQ(line_number_of(current_buffer, after), 11);
+    current_window->dot_line = at;
+    current_window->dot_offset = 0;
+    ASSERT_EQ(insert_file_at_dot(file.c_str()), TRUE);
+    int count = static_cast<int>(lines.size());
+    EXPECT_EQ(line_number_of(current_buffer, at), 10 + count);
+    EXPECT_EQ(line_number_of(current_buffer, after), 11 + count);
+    EXPECT_EQ(line_number_of(current_buffer, current_buffer->header), 2 * count + 1);
+    EXPECT_EQ(check_text_store(), std::nullopt);
 }
 
 TEST_F(FileCommandTest, FileNamesLongerThan255CharactersAreRefusedNeverCut) {

@@ -12,6 +12,7 @@
 #include "editor_fixture.hpp"
 #include "interaction/key_binding.hpp"
 #include "text/buffer.hpp"
+#include "text/text_check.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line_commands.hpp"
 #include "text/undo.hpp"
@@ -130,7 +131,6 @@ TEST_F(LineTest, FreeingALineMovesSavedPositionsOfHiddenBuffers) {
     current_buffer = main_buffer;
     Line* one = hidden->header->next;
     EXPECT_EQ(hidden->dot_line, one);  // the first appended line replaced the header
-    EXPECT_EQ(one->allocated, 3);
     hidden->dot_offset = 2;
     hidden->mark_line[5] = one;
     hidden->mark_offset[5] = 1;
@@ -147,14 +147,14 @@ TEST_F(LineTest, FreeingALineMovesSavedPositionsOfHiddenBuffers) {
 TEST_F(LineTest, TypingAtEndOfBufferMakesLastLineOfCapacity16) {
     ASSERT_EQ(linsert(1, 'a'), TRUE);
     Line* lp = current_buffer->header->next;
-    EXPECT_EQ(lp->allocated, 16);
+    EXPECT_EQ(line_capacity(lp), 16);
     EXPECT_EQ(lp->used, 1);
     EXPECT_EQ(current_window->dot_line, lp);
     EXPECT_EQ(buffer_text(), "a");
     ASSERT_EQ(linsert(15, 'b'), TRUE);
     EXPECT_EQ(current_buffer->header->next, lp);  // still fits in place
     ASSERT_EQ(linsert(1, 'c'), TRUE);
-    EXPECT_EQ(current_buffer->header->next->allocated, 32);
+    EXPECT_EQ(line_capacity(current_buffer->header->next), 32);
 }
 
 TEST_F(LineTest, AnInsertionTooLongForALineIsRefused) {
@@ -169,8 +169,8 @@ TEST_F(LineTest, AJoinTooLongForALineIsRefused) {
     set_text("ab");
     // Two lines that claim 2^30 bytes each; their text is never touched.
     for (int i = 0; i < 2; ++i) {
-        auto* lp = static_cast<Line*>(std::malloc(sizeof(Line)));
-        lp->allocated = lp->used = 1 << 30;
+        Line* lp = allocate_line(0);
+        lp->used = 1 << 30;
         link_line_before(current_buffer, current_buffer->header, lp);
     }
     put_dot(2, 1 << 30);
@@ -191,7 +191,7 @@ TEST_F(LineTest, SplitAtStartKeepsTheDotOnTheSameLineObject) {
     EXPECT_EQ(current_window->dot_line, lp);
     EXPECT_EQ(current_window->dot_offset, 0);
     EXPECT_EQ(line(2), lp);
-    EXPECT_EQ(line(1)->allocated, 0);
+    EXPECT_EQ(line(1)->used, 0);
 }
 
 TEST_F(LineTest, DeletingAtEndOfNonEmptyLastLineChangesNothingThatUndoWouldBreak) {
@@ -369,10 +369,24 @@ TEST_F(LineTest, LongLineSurvivesEditsInItsMiddle) {
 
 namespace {
 
-class PackedLineTest : public EditorTest {};
+class PackedLineTest : public EditorTest {
+protected:
+    static uint32_t block_number(const Line* lp) {
+        uintptr_t base = reinterpret_cast<uintptr_t>(lp) & ~(LINE_BLOCK_SIZE - 1);
+        for (uint32_t n = 0; n < LINE_BLOCK_COUNT; ++n)
+            if (reinterpret_cast<uintptr_t>(editor.text.line_blocks.base[n]) == base) return n;
+        return 0;
+    }
+    static int blocks_in_use() {
+        int n = 0;
+        for (char* block : editor.text.line_blocks.base) n += block != nullptr;
+        return n;
+    }
+};
 
 TEST_F(PackedLineTest, PackedLinesEditLikeAnyOtherAndGiveTheirBlocksBack) {
     Buffer* bp = current_buffer;
+    int before = blocks_in_use();
     for (int i = 0; i < 100000; ++i) {  // several blocks' worth
         std::string text = "packed line " + std::to_string(i);
         Line* lp = allocate_packed_line(static_cast<int>(text.size()));
@@ -380,31 +394,91 @@ TEST_F(PackedLineTest, PackedLinesEditLikeAnyOtherAndGiveTheirBlocksBack) {
         std::memcpy(lp->text(), text.data(), text.size());
         link_line_before(bp, bp->header, lp);
     }
-    EXPECT_GT(editor.text.line_slabs.size(), 1u);
+    EXPECT_GT(blocks_in_use(), before + 1);
+    EXPECT_EQ(check_text_store(), std::nullopt);
     current_window->dot_line = bp->header->next;
     current_window->dot_offset = 6;
-    ASSERT_EQ(linsert(40, 'x'), TRUE);  // grows out of its block into a heap line
+    ASSERT_EQ(linsert(40, 'x'), TRUE);  // grows out of its block into an edit line
     ASSERT_EQ(join_line(), TRUE);
     EXPECT_EQ(std::string(line(1)->text(), line(1)->used),
               "packed" + std::string(40, 'x') + " line 0packed line 1");
     while (bp->header->next != bp->header) free_line(bp->header->next);
     // Every block but the one still being filled has gone back to the heap.
-    EXPECT_LE(editor.text.line_slabs.size(), 1u);
+    EXPECT_LE(blocks_in_use(), before + 1);
 }
 
-TEST_F(PackedLineTest, ABlockThatCannotBeRecordedFallsBackToAHeapLine) {
+TEST_F(PackedLineTest, APackedLineGrowsInPlaceOnlyIntoTheRoomItWasCarvedWith) {
+    Buffer* bp = current_buffer;
+    // 12 bytes of record and 5 of text are carved as 20: room for 8.
+    Line* lp = allocate_packed_line(5);
+    Line* after = allocate_packed_line(3);
+    std::memcpy(lp->text(), "abcde", 5);
+    std::memcpy(after->text(), "xyz", 3);
+    link_line_before(bp, bp->header, lp);
+    link_line_before(bp, bp->header, after);
+    EXPECT_EQ(line_capacity(lp), 8);
+    put_dot(1, 5);
+    ASSERT_EQ(linsert(3, '!'), TRUE);
+    EXPECT_EQ(line(1), lp);  // in place
+    put_dot(1, 2);
+    ASSERT_EQ(delete_chars(6, FALSE), TRUE);
+    EXPECT_EQ(line_capacity(lp), 4);  // shrunk, it no longer knows it had more
+    ASSERT_EQ(linsert(5, '?'), TRUE);
+    EXPECT_NE(line(1), lp);  // moved out
+    EXPECT_EQ(buffer_text(), "ab?????\nxyz");
+    EXPECT_EQ(check_text_store(), std::nullopt);
+}
+
+TEST_F(PackedLineTest, LinesOfEveryKindLinkToEachOtherAndGiveTheirRoomBack) {
+    Buffer* bp = current_buffer;
+    int before = blocks_in_use();  // the edit block of the buffer headers among them
+    Line* packed = allocate_packed_line(6);
+    Line* edited = allocate_line(100);
+    Line* large = allocate_line(100000);
+    ASSERT_TRUE(packed && edited && large);
+    for (auto [lp, text] : {std::pair{packed, "packed"}, {edited, "edited"}, {large, "large"}}) {
+        lp->used = static_cast<int>(std::strlen(text));
+        std::memcpy(lp->text(), text, lp->used);
+        link_line_before(bp, bp->header, lp);
+    }
+    EXPECT_EQ(buffer_text(), "packed\nedited\nlarge");
+    EXPECT_EQ(line_capacity(edited), 112);
+    EXPECT_EQ(line_capacity(large), int{LINE_BLOCK_SIZE} - 28);  // all of its block but the header and record
+    EXPECT_EQ(blocks_in_use(), before + 2);
+    EXPECT_EQ(check_text_store(), std::nullopt);
+
+    uint32_t number = block_number(large);
+    free_line(large);
+    EXPECT_EQ(blocks_in_use(), before + 1);
+    // The number of the block given back serves the next block, and links to
+    // the line there lead to it.
+    Line* again = allocate_line(100000);
+    EXPECT_EQ(block_number(again), number);
+    again->used = 0;
+    link_line_before(bp, bp->header, again);
+    EXPECT_EQ(bp->header->prev, again);
+    EXPECT_EQ(again->prev, edited);
+    EXPECT_EQ(edited->next->next, bp->header);
+    free_line(again);
+    free_line(edited);
+    EXPECT_EQ(allocate_line(97), edited);  // its cell serves the next line of its size
+    release_line(edited);
+    free_line(packed);
+    EXPECT_EQ(buffer_text(), "");
+}
+
+TEST_F(PackedLineTest, WithNoBlockToBeHadNoPackedLineIsMadeAndTheEditRoomIsKept) {
     Line* first = allocate_packed_line(4);  // opens a block
     char* slab = editor.text.current_slab;
-    editor.text.current_slab_used = size_t{1} << 21;  // the block is full: the next line needs another
-    editor.text.failing_new_requests = 1;             // and the set of blocks cannot grow to hold it
-    Line* lp = allocate_packed_line(4);
-    editor.text.failing_new_requests = 0;
-    ASSERT_NE(lp, nullptr);
-    EXPECT_EQ(lp->used, 4);
+    size_t edit_used = editor.text.edit_block_used;
+    editor.text.current_slab_used = LINE_BLOCK_SIZE;  // the block is full: the next line needs another
+    editor.text.failing_heap_requests = 1;            // and none can be had
+    EXPECT_EQ(allocate_packed_line(4), nullptr);
+    editor.text.failing_heap_requests = 0;
+    EXPECT_EQ(lastmesg(), "%%Out of memory");
+    EXPECT_EQ(editor.text.edit_block_used, edit_used);
     // The open block stays open: it still holds a live line.
     EXPECT_EQ(editor.text.current_slab, slab);
-    EXPECT_EQ(editor.text.line_slabs.size(), 1u);
-    release_line(lp);
     release_line(first);
 }
 

@@ -26,7 +26,7 @@ TEST_F(TextCheckTest, AWholeStorePassesAndEachBrokenInvariantIsNamed) {
          "window at row 0 on main dot offset 9 outside 0..3"},
         {[=] { current_window->mark_line[3] = other->header; }, [] { current_window->mark_line[3] = nullptr; },
          "window at row 0 on main mark 3 is not a line of buffer main"},
-        {[] { ++line(2)->used; }, [] { --line(2)->used; }, "main: line 2 used 6 of 5"},
+        {[] { line(2)->used = line_capacity(line(2)) + 1; }, [] { line(2)->used = 5; }, "main: line 2 used 17 of 16"},
         {[] { line(1)->next = line(1); }, [] { line(1)->next = current_buffer->header->prev; },
          "main: broken link after line 0"},
         {[] { line(2)->next = line(1), line(1)->prev = line(2); },

@@ -159,10 +159,13 @@ TEST_F(UndoTest, AChangeWhoseStorageCannotBeHadLeavesNothingToUndo) {
         const char* text_after;  // what went in before the failure
     };
     const Case cases[] = {
-        {"linsert into a full line", "ab", {1, 1}, false, [] { return linsert(3, 'x'); }, "ab"},
+        // Sixteen bytes fill a line made with room for them.
+        {"linsert into a full line", "abcdefghijklmnop", {1, 1}, false, [] { return linsert(3, 'x'); },
+         "abcdefghijklmnop"},
         {"linsert at the end", "ab", {2, 0}, false, [] { return linsert(1, 'x'); }, "ab"},
         {"insert_newline", "ab", {1, 1}, false, [] { return insert_newline(); }, "ab"},
-        {"join_line into a full line", "ab\ncd", {1, 2}, false, [] { return join_line(); }, "ab\ncd"},
+        {"join_line into a full line", "abcdefghijklmnop\ncd", {1, 16}, false, [] { return join_line(); },
+         "abcdefghijklmnop\ncd"},
         {"insert_text stopping at a break", "xy", {1, 1}, true, [] { return insert_text("ab\rcd"); }, "xabyz"},
     };
     for (const Case& c : cases) {
