@@ -511,7 +511,9 @@ TEST_F(DisplayTest, Utf8LinesAreLaidOutByColumns) {
         current_window->flags |= WINDOW_HARD;
         update(FALSE);
         EXPECT_EQ(terminal.row(0), c.shown + std::string(static_cast<size_t>(80 - c.columns), ' ')) << c.text;
-        if (c.end_column >= 0) EXPECT_EQ(terminal.cursor_column(), c.end_column) << c.text;
+        if (c.end_column >= 0) {
+            EXPECT_EQ(terminal.cursor_column(), c.end_column) << c.text;
+        }
     }
     EXPECT_EQ(terminal.cell(0, 78), " ");
 
