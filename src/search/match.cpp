@@ -131,11 +131,16 @@ bool at_boundary(Line* line, int32_t offset, int direction) {
 }
 
 long literal_equal(Position& pos, int direction, const char* text) {
+    // Tried at every candidate a replace or search meets: the header and the
+    // mode are looked up once, not for each character.
+    const Line* head = header();
+    const bool exact = exact_mode();
     Position p = pos;
     long n = 0;
     for (const char* t = text; *t; ++t, ++n) {
-        int c = next_char(p, direction);
-        if (c < 0 || !char_equal(c, static_cast<unsigned char>(*t))) return 0;
+        int c = step_char(p, direction, head);
+        int wanted = static_cast<unsigned char>(*t);
+        if (c < 0 || (c != wanted && (exact || fold(c) != fold(wanted)))) return 0;
     }
     pos = p;
     return n;

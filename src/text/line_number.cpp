@@ -77,25 +77,34 @@ int line_number_of(Buffer* bp, Line* lp) {
         return n;
     }
     // Walk outwards from the line until a cached line or the header is met on
-    // either side: the cost is the distance to the nearest known line.
+    // either side: the cost is the distance to the nearest known line. Edits
+    // and searches mostly move forward, so the nearest known line is usually
+    // behind: a few steps are taken backward alone before both ways.
+    constexpr int BACKWARD_FIRST = 16;
     Line* back = lp;
     Line* forward = lp;
+    int back_steps = 0, forward_steps = 0;
+    auto step_back = [&] {
+        back = back->prev;
+        ++back_steps;
+        if (back == header) return back_steps;
+        if (int n = cached_number(c, back)) return n + back_steps;
+        if (!back || back == lp) back = nullptr;  // not on this ring
+        return 0;
+    };
+    auto step_forward = [&] {
+        forward = forward->next;
+        ++forward_steps;
+        if (forward == header) return count + 1 - forward_steps;
+        if (int n = cached_number(c, forward)) return n - forward_steps;
+        if (!forward || forward == lp) forward = nullptr;
+        return 0;
+    };
     int number = 0;
-    for (int k = 1; back || forward; ++k) {
-        if (back) {
-            back = back->prev;
-            if (back == header) number = k;
-            else if (int n = cached_number(c, back)) number = n + k;
-            else if (!back || back == lp) back = nullptr;  // not on this ring
-            if (number) break;
-        }
-        if (forward) {
-            forward = forward->next;
-            if (forward == header) number = count + 1 - k;
-            else if (int n = cached_number(c, forward)) number = n - k;
-            else if (!forward || forward == lp) forward = nullptr;
-            if (number) break;
-        }
+    while (!number && back && back_steps < BACKWARD_FIRST) number = step_back();
+    while (!number && (back || forward)) {
+        if (back) number = step_back();
+        if (!number && forward) number = step_forward();
     }
     if (!number) return count + 1;  // a line of no ring of this buffer
     remember(bp, lp, number);

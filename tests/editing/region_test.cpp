@@ -41,10 +41,12 @@ TEST_F(RegionTest, GetRegionEitherOrderAndFailures) {
     char text[32];
     EXPECT_STREQ(region_to_text(text, r), "bc\rdefg\rh");
     // A mark on a line outside the buffer.
-    Line stray{};
-    current_window->mark_line[0] = &stray;
+    Line* stray = allocate_line(0);
+    current_window->mark_line[0] = stray;
     EXPECT_EQ(get_region(&r), FALSE);
     EXPECT_EQ(lastmesg(), "Bug: lost mark");
+    current_window->mark_line[0] = nullptr;
+    release_line(stray);
 }
 
 TEST_F(RegionTest, RegionValueIsBounded) {
