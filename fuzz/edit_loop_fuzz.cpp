@@ -1,6 +1,10 @@
 // The edit loop: the input as keys typed at a terminal of a size chosen by its
 // first byte, the text store's invariants checked before every key is read.
 // Bytes from 0xF0 on prefix the next byte as a function key (0xF0) or a meta key.
+// From a quarter of a second on, the abort key is typed into every long command, as a user
+// would type it: a keyboard macro that doubles its text each run (kill, yank,
+// yank) asks for work without end, which is no fault.
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -16,10 +20,26 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+Clock::time_point abort_from;
+bool abort_typed = false;  // the abort key waits to be read by the command that looked
+
+// Long work looks at the keyboard now and then: past the time, a key waits,
+// and it is the abort key.
+int abort_key_waiting() {
+    if (Clock::now() < abort_from) return 0;
+    abort_typed = true;
+    return 1;
+}
+
 class CheckingTerminal : public FakeTerminal {
 public:
     using FakeTerminal::FakeTerminal;
     KeyCode get_key() override {
+        if (abort_typed) {
+            abort_typed = false;
+            return static_cast<KeyCode>(KEY_CTRL | 'G');
+        }
         if (auto broken = check_text_store()) {
             std::fprintf(stderr, "text store broken: %s\n", broken->c_str());
             std::abort();
@@ -74,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor.display.typeahead_probe = [] { return 0; };
     fill_current_buffer("The quick brown fox\n  jumps over (the) lazy dog.\n\n{ int x = 1; }\n\tindented\nlast");
     terminal.push_keys(keys_of(data + 1, size - 1));
+    abort_typed = false;
+    abort_from = Clock::now() + std::chrono::milliseconds(250);
+    editor.terminal.typeahead_probe = abort_key_waiting;
     try {
         edit_loop();
     } catch (const FakeTerminal::KeysExhausted&) {

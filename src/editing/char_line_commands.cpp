@@ -124,8 +124,9 @@ int newline_and_indent(int, int count) {
     if (count < 0) return FALSE;
     int hardtab = settings.hardtab;
     while (count-- > 0) {
-        if (interrupted()) return ABORT;
         const Line* lp = current_window->dot_line;
+        // Each line break copies the indentation, which may be long.
+        if (interrupted(lp->used + 1L)) return ABORT;
         int indent = 0;
         for (int i = 0; i < lp->used; ++i) {
             char c = lp->text()[i];

@@ -16,9 +16,13 @@ bool poll_interrupt();
 // it are kept, in order, for the key reader. A pending hang-up runs the
 // emergency save and ends the editor from here, a point where the caller's
 // text is consistent.
-inline bool interrupted() {
+//
+// work is what the caller's step is worth in cheap steps: a step that copies a
+// long line counts its bytes, so that the keyboard is asked as often in time.
+inline bool interrupted(long work = 1) {
     TerminalState& t = editor.terminal;
-    if (--t.interrupt_countdown > 0 && !t.hangup_signal) return false;
+    t.interrupt_countdown -= work < INTERRUPT_STEPS ? static_cast<int>(work) : INTERRUPT_STEPS;
+    if (t.interrupt_countdown > 0 && !t.hangup_signal) return false;
     return poll_interrupt();
 }
 

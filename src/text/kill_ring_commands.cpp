@@ -28,6 +28,12 @@ int yank(int flag, int count) {
         ring().last_yank_length = 0;
         for_each_killed_char([&](int c) {
             if (status != TRUE) return;
+            // A kill may hold a whole large file: the abort key stops its yank
+            // between two characters, what is in so far staying as a yank.
+            if (interrupted()) {
+                status = ABORT;
+                return;
+            }
             status = c == LINE_BREAK ? insert_newline() : linsert(1, c);
             if (status == TRUE) ++ring().last_yank_length;
         });

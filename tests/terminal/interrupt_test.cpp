@@ -13,6 +13,8 @@
 #include "search/pattern.hpp"
 #include "search/replace_commands.hpp"
 #include "search/search_commands.hpp"
+#include "text/kill_ring.hpp"
+#include "text/kill_ring_commands.hpp"
 #include "text/line_number.hpp"
 
 namespace {
@@ -113,6 +115,35 @@ TEST_F(InterruptTest, FillStopsBeforeTheParagraphChanges) {
     EXPECT_EQ(lastmesg(), "[Aborted]");
     EXPECT_EQ(buffer_text(), words);
     EXPECT_EQ(dot(), std::make_pair(1, 0));
+}
+
+// One kill as large as a file: its yank stops between two characters, and
+// what went in is the yank that yank-pop would take back.
+TEST_F(InterruptTest, AYankOfAHugeKillStopsPartWay) {
+    set_text("");
+    kill_start_new();
+    const int killed = 4'000'000;
+    for (int i = 0; i < killed; ++i) ASSERT_EQ(kill_append(i % 1000 == 999 ? LINE_BREAK : 'k'), TRUE);
+    editor.terminal.typeahead_probe = keys_arriving_later;
+    terminal.push_keys({ABORT_KEY});
+    EXPECT_EQ(yank(FALSE, 1), ABORT);
+    EXPECT_EQ(lastmesg(), "[Aborted]");
+    const std::string text = buffer_text();
+    EXPECT_GT(text.size(), 0u);
+    EXPECT_LT(text.size(), static_cast<size_t>(killed));
+    EXPECT_EQ(editor.text.last_yank_length, static_cast<int>(text.size()));
+}
+
+// Each step copies a long indentation: the keyboard is asked by the work
+// done, not only every thousand steps.
+TEST_F(InterruptTest, NewlineAndIndentUnderALongIndentationStopsSoon) {
+    set_text(std::string(200'000, ' '));
+    put_dot(1, 200'000);
+    editor.terminal.typeahead_probe = keys_arriving_later;
+    terminal.push_keys({ABORT_KEY});
+    EXPECT_EQ(newline_and_indent(TRUE, 2000), ABORT);
+    EXPECT_EQ(lastmesg(), "[Aborted]");
+    EXPECT_LT(line_count(), 100);
 }
 
 TEST_F(InterruptTest, ReadingAFileStopsWithTheBufferMarkedTruncated) {
