@@ -61,6 +61,9 @@ char* reverse_string(char* s) {
 int is_word_char(int c) {
     if (cs().word_char_set_active) return cs().word_char_set[byte(c)];
     unsigned b = byte(c);
+    // Under UTF-8 a byte of 0x80 on starts or continues a character of some
+    // script, whatever it is in Latin-1 (\xde leads Thaana letters).
+    if (editor.text.utf8 && b >= 0x80) return 1;
     return is_letter(c) || (b >= '0' && b <= '9') || b == '_';
 }
 

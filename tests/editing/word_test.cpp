@@ -74,6 +74,18 @@ TEST_F(WordTest, CaseCommandsChangeOnlyAsciiLettersUnderUtf8) {
     }
 }
 
+// Under UTF-8 every character of more than one byte belongs to words: the
+// Thaana letter U+0780, whose lead byte \xde is no Latin-1 letter, is no word break.
+TEST_F(WordTest, UnderUtf8EveryMultiByteCharacterIsPartOfAWord) {
+    for (bool utf8 : {true, false}) {
+        editor.text.utf8 = utf8;
+        set_text("a\xde\x80" "b c");
+        EXPECT_EQ(next_word(FALSE, 1), TRUE);
+        EXPECT_EQ(dot(), std::make_pair(1, utf8 ? 5 : 3)) << utf8;
+    }
+    editor.text.utf8 = false;
+}
+
 TEST_F(WordTest, DeleteNextWord) {
     set_text("foo   \n\nbar baz");
     EXPECT_EQ(run(delete_next_word, FALSE, 1), TRUE);
