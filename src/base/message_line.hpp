@@ -7,13 +7,19 @@
 void move_cursor(int row, int column);
 // Writes c on the message line in visible form (control characters as ^X, bytes
 // 128 to 159 as ^! and the ^X form of the byte less 128), never into its last
-// column, and records what it showed in $lastmesg.
+// column, and records what it showed in $lastmesg. Under UTF-8 the bytes of a
+// character are shown as the character once it is whole, in its columns, and
+// every byte that makes none takes the ^! form.
 void message_put_char(int c);
 void message_put_string(const char* text);
-// The columns message_put_char takes for c: 1, 2 or 4.
+// The columns message_put_char takes for c alone: 1, 2 or 4.
 int visible_width(int c);
 // Erases the last columns written (an echo taken back) and their record.
 void message_rub_out(int columns);
+// Erases the echo of the last character of text (length bytes, each written
+// with message_put_char) and returns the length without it: under UTF-8 a
+// character of several bytes goes whole.
+int message_rub_out_last(const char* text, int length);
 // Sends a line feed from the message line: the screen scrolls up a line and is
 // redrawn in full at the next update.
 void message_line_feed();

@@ -101,11 +101,13 @@ KeyCode read_prefixed_key() {
 
 int echochar(int c) {
     int columns = 4;
-    if (c == '\r')
+    if (c == '\r') {
         message_put_string("<NL>");
-    else {
+    } else {
+        // Under UTF-8 a character's first bytes take no column until it is whole.
+        int before = editor.message.cursor_column;
         message_put_char(c);
-        columns = visible_width(c);
+        columns = editor.message.cursor_column - before;
     }
     term->flush();
     return columns;

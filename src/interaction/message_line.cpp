@@ -1,10 +1,12 @@
 #include "base/message_line.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
 #include "base/editor_state.hpp"
 #include "base/text_copy.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -61,28 +63,17 @@ void back_one_column() {
     ms().lastmesg[ms().lastmesg_length] = '\0';
 }
 
-}  // namespace
-
-void move_cursor(int row, int column) {
-    if (row == ms().cursor_row && column == ms().cursor_column) return;
-    ms().cursor_row = row;
-    ms().cursor_column = column;
-    term->move(row, column);
+// Takes back bytes of the record that no column of the screen stands for.
+void drop_recorded(int count) {
+    ms().lastmesg_length = std::max(0, ms().lastmesg_length - count);
+    ms().lastmesg[ms().lastmesg_length] = '\0';
 }
 
-int visible_width(int c) {
-    c &= 0xFF;
-    if (c >= 0x80 && c < 0xA0) return 2 + visible_width(c - 0x80);
-    return c < 0x20 || c == 0x7F ? 2 : 1;
-}
-
-void message_put_char(int c) {
-    c &= 0xFF;
-    // Nothing shown here reaches the terminal as a control code: control
-    // characters take the caret form and the terminal's 8-bit control codes
-    // (128 to 159) "^!" and the caret form of the character less 128, as the
-    // text of a window shows them. $lastmesg records what is shown.
-    if (c >= 0x80 && c < 0xA0) {
+// A byte in its visible form: control characters as ^X, and ^! before the
+// form of the byte less 128 for bytes 128 to 159 (under UTF-8 for every byte
+// from 128 on that is not part of a character, as a window shows it).
+void put_visible(int c) {
+    if (c >= 0x80 && (c < 0xA0 || editor.text.utf8)) {
         put_shown('^');
         put_shown('!');
         c -= 0x80;
@@ -95,8 +86,105 @@ void message_put_char(int c) {
     }
 }
 
+// The bytes a UTF-8 character starting with c has, or 0 when c starts none.
+int sequence_length(int c) {
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
+// The held bytes that did not become a character, each in its visible form.
+void flush_pending() {
+    int n = ms().pending_length;
+    ms().pending_length = 0;
+    for (int i = 0; i < n; ++i) put_visible(static_cast<unsigned char>(ms().pending[i]));
+}
+
+// A whole character: sent as it is (never into the last column) and counted
+// by its columns.
+void put_character(const char* bytes, int length, int width) {
+    if (ms().cursor_column + width < term->columns) term->put_character(bytes, length, width);
+    ms().cursor_column += width;
+    for (int i = 0; i < length; ++i) record(bytes[i]);
+}
+
+}  // namespace
+
+void move_cursor(int row, int column) {
+    if (row == ms().cursor_row && column == ms().cursor_column) return;
+    ms().cursor_row = row;
+    ms().cursor_column = column;
+    term->move(row, column);
+}
+
+int visible_width(int c) {
+    c &= 0xFF;
+    if (c >= 0x80 && (c < 0xA0 || editor.text.utf8)) return 2 + visible_width(c - 0x80);
+    return c < 0x20 || c == 0x7F ? 2 : 1;
+}
+
+void message_put_char(int c) {
+    c &= 0xFF;
+    // Nothing shown here reaches the terminal as a control code: control
+    // characters take the caret form and the terminal's 8-bit control codes
+    // (128 to 159) "^!" and the caret form of the character less 128, as the
+    // text of a window shows them. $lastmesg records what is shown.
+    if (!editor.text.utf8) {
+        put_visible(c);
+        return;
+    }
+    MessageState& m = ms();
+    if (m.pending_length) {
+        if ((c & 0xC0) == 0x80) {
+            m.pending[m.pending_length++] = static_cast<char>(c);
+            if (m.pending_length < sequence_length(static_cast<unsigned char>(m.pending[0]))) return;
+            int length;
+            int width = multibyte_width(m.pending, m.pending_length, length);
+            if (width >= 0 && length == m.pending_length) {
+                m.pending_length = 0;
+                put_character(m.pending, length, width);
+            } else {
+                flush_pending();
+            }
+            return;
+        }
+        flush_pending();
+    }
+    if (sequence_length(c)) {
+        m.pending[0] = static_cast<char>(c);
+        m.pending_length = 1;
+        return;
+    }
+    put_visible(c);
+}
+
 void message_put_string(const char* text) {
     while (*text) message_put_char(static_cast<unsigned char>(*text++));
+    // A string's last character is whole or never will be.
+    flush_pending();
+}
+
+int message_rub_out_last(const char* text, int length) {
+    if (length <= 0) return 0;
+    int start = previous_character_start(text, length);
+    int removed = length - start;
+    MessageState& m = ms();
+    if (m.pending_length) {  // not shown yet
+        m.pending_length = std::max(0, m.pending_length - removed);
+        return start;
+    }
+    int bytes;
+    int width = multibyte_width(text + start, removed, bytes);
+    if (width < 0) {
+        message_rub_out(visible_width(static_cast<unsigned char>(text[start])));
+        return start;
+    }
+    // A combining mark takes no column: its bytes leave the record, while the
+    // terminal shows it on its character until the line is written again.
+    message_rub_out(width);
+    drop_recorded(removed - width);
+    return start;
 }
 
 void message_rub_out(int columns) {
@@ -125,6 +213,7 @@ void message_redraw() {
 }
 
 void message_erase() {
+    ms().pending_length = 0;
     move_cursor(term->rows, 0);
     if (!settings.discmd) return;
     set_message_colours();
@@ -149,6 +238,7 @@ void message_write(const char* format, ...) {
     move_cursor(term->rows, 0);
     ms().lastmesg_length = 0;
     ms().lastmesg[0] = '\0';
+    ms().pending_length = 0;
     va_list args;
     va_start(args, format);
     for (const char* p = format; *p; ++p) {
@@ -193,6 +283,7 @@ void message_write(const char* format, ...) {
         }
     }
     va_end(args);
+    flush_pending();
     if (term->has_erase_eol) term->erase_eol();
     term->flush();
     ms().message_present = 1;

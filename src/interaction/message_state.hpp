@@ -10,4 +10,8 @@ struct MessageState {
     int cursor_column = CURSOR_UNKNOWN;
     char lastmesg[128] = "";
     int lastmesg_length = 0;
+    // Under UTF-8, the first bytes of a character not yet whole (an echo gets
+    // them a key at a time): it is sent when its last byte comes.
+    char pending[4] = {};
+    int pending_length = 0;
 };

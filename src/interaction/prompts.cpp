@@ -12,6 +12,7 @@
 #include "interaction/keys.hpp"
 #include "terminal/directory.hpp"
 #include "text/buffer.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -25,9 +26,14 @@ void echo_reply_char(int c) {
     if (settings.disinp) echochar(c);
 }
 
-// Erases the echo of one reply character (as many columns as its visible form took).
-void erase_reply_char(int c) {
-    if (settings.disinp) message_rub_out(c == '\r' ? 4 : visible_width(c));
+// Takes the last character off the reply and its echo; returns the new length.
+int erase_reply_char(const char* reply, int length) {
+    if (!settings.disinp) return previous_character_start(reply, length);
+    if (reply[length - 1] == '\r') {
+        message_rub_out(4);  // its echo is <NL>
+        return length - 1;
+    }
+    return message_rub_out_last(reply, length);
 }
 
 // The completion field: what the name prompt has collected so far.
@@ -48,9 +54,8 @@ struct Field {
     }
     void rub_out() {
         if (length <= 0 || length > maximum) return;
-        int removed = static_cast<unsigned char>(text[--length]);
+        length = message_rub_out_last(text, length);
         text[length] = '\0';
-        message_rub_out(visible_width(removed));
     }
     void rub_out_all() {
         while (length) rub_out();
@@ -228,7 +233,7 @@ int read_string(char* buffer, int size, KeyCode terminator) {
             }
             if (k & (KEY_SPECIAL | KEY_MOUSE)) continue;
             if (c == 0x7F || c == '\b') {
-                if (length) erase_reply_char(static_cast<unsigned char>(buffer[--length]));
+                if (length) length = erase_reply_char(buffer, length);
                 term->flush();
                 continue;
             }
@@ -238,7 +243,7 @@ int read_string(char* buffer, int size, KeyCode terminator) {
                 return TRUE;
             }
             if (c == 0x15) {
-                while (length) erase_reply_char(static_cast<unsigned char>(buffer[--length]));
+                while (length) length = erase_reply_char(buffer, length);
                 term->flush();
                 continue;
             }

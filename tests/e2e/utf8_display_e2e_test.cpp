@@ -83,6 +83,21 @@ TEST_F(Utf8DisplayE2E, WideCharactersAtTheEdgeCombiningMarksAndInvalidBytes) {
         << s->dump();
 }
 
+// A reply typed at a prompt shows its characters as themselves, and the
+// delete key takes back a whole character, its columns and its bytes.
+TEST_F(Utf8DisplayE2E, PromptsEchoAndRubOutWholeCharacters) {
+    start_utf8("a.txt", "");
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('f') + "w\xc3\xb6rld\xe6\x97\xa5x",
+                           [&] { return message_is("Find file[a.txt]: w\xc3\xb6rld\xe6\x97\xa5x"); }))
+        << s->dump();
+    EXPECT_TRUE(cursor_at(23, 26)) << s->dump();
+    ASSERT_TRUE(type_until("\x7f\x7f", [&] { return message_is("Find file[a.txt]: w\xc3\xb6rld"); })) << s->dump();
+    EXPECT_TRUE(cursor_at(23, 23)) << s->dump();
+    // The reply holds the characters whole: the file is named by them.
+    ASSERT_TRUE(type_until("\xe2\x9c\x93\r", [&] { return message_is("[New file]"); })) << s->dump();
+    EXPECT_NE(mode_row().find("File: w\xc3\xb6rld\xe2\x9c\x93"), std::string::npos) << s->dump();
+}
+
 TEST_F(Utf8DisplayE2E, TheCLocaleShowsTheBytesAsBefore) {
     pty::Options o;
     o.env["LANG"] = "C";

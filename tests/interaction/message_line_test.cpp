@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "editor_fixture.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -137,6 +138,43 @@ TEST_F(MessageLineTest, NoCharacterOfAMessageReachesTheTerminalAsAControlCode) {
     EXPECT_EQ(visible_width('\x1b'), 2);
     EXPECT_EQ(visible_width(0x9B), 4);
     EXPECT_EQ(visible_width('x'), 1);
+}
+
+// Under UTF-8 a character is shown and recorded as itself once whole, in its
+// columns; a byte that makes none (cut off, invalid, stray) takes the ^! form.
+TEST_F(MessageLineTest, UnderUtf8CharactersAreShownWholeAndOtherBytesEscaped) {
+    Utf8Text utf8;
+    ASSERT_TRUE(utf8.ok);
+    struct Case {
+        const char* text;
+        const char* recorded;
+        int columns;
+    } cases[] = {
+        {"w\xc3\xb6rld \xe6\x97\xa5!", "w\xc3\xb6rld \xe6\x97\xa5!", 9},
+        {"a\xe6\x97", "a^!f^!^W", 8},            // cut off at the end of the text
+        {"\xa9x\xc3(", "^!)x^!C(", 8},            // a stray continuation, a lead byte alone
+        {"\xe0\x80\x80.", "^!`^!^@^!^@.", 12},   // overlong
+    };
+    for (const Case& c : cases) {
+        message_write("%s", c.text);
+        EXPECT_EQ(lastmesg(), c.recorded) << c.recorded;
+        EXPECT_EQ(editor.message.cursor_column, c.columns) << c.recorded;
+    }
+    // Typed a byte at a time, as a prompt echoes it, and taken back whole.
+    message_write("> ");
+    const char reply[] = "\xc3\xa9\xe6\x97\xa5";
+    for (const char* p = reply; *p; ++p) message_put_char(static_cast<unsigned char>(*p));
+    EXPECT_EQ(editor.message.cursor_column, 5);
+    EXPECT_EQ(terminal.cell(23, 3), "\xe6\x97\xa5");
+    EXPECT_EQ(message_rub_out_last(reply, 5), 2);
+    EXPECT_EQ(lastmesg(), "> \xc3\xa9");
+    EXPECT_EQ(editor.message.cursor_column, 3);
+    // A character's first byte alone is held, not shown: taking it back costs nothing.
+    message_put_char(0xe6);
+    EXPECT_EQ(message_rub_out_last("\xc3\xa9\xe6", 3), 2);
+    EXPECT_EQ(editor.message.cursor_column, 3);
+    EXPECT_EQ(message_rub_out_last(reply, 2), 0);
+    EXPECT_EQ(lastmesg(), "> ");
 }
 
 TEST_F(MessageLineTest, ALineFeedOfTheFormatScrollsAndAsksForAFullRedraw) {
