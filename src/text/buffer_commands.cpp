@@ -10,6 +10,7 @@
 #include "interaction/listing.hpp"
 #include "interaction/prompts.hpp"
 #include "text/buffer.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
 #include "windows/window.hpp"
 
@@ -25,8 +26,9 @@ void append_mode_columns(std::string& line, int modes) {
     for (int i = 0; i < MODE_COUNT; ++i) line += (modes & (1 << i)) ? mode_letters[i] : '.';
 }
 
-void pad_to(std::string& line, size_t column) {
-    if (line.size() < column) line.append(column - line.size(), ' ');
+void pad_to(std::string& line, int column) {
+    int used = text_columns(line.data(), static_cast<int>(line.size()));
+    if (used < column) line.append(static_cast<size_t>(column - used), ' ');
 }
 
 // One buffer's line of the listing. Numbers wider than their columns are shown

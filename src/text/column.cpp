@@ -80,3 +80,10 @@ int offset_at_column(const Line* lp, int column) {
     }
     return lp->used;
 }
+
+int text_columns(const char* text, int length) {
+    if (!editor.text.utf8) return length;
+    int column = 0;
+    for (int i = 0, n = 1; i < length; i += n) column = column_after_character(column, text + i, length - i, n);
+    return column;
+}

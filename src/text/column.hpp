@@ -30,3 +30,6 @@ int column_of_offset(const Line* lp, int offset);
 int move_to_column(int column);
 // The offset of the character covering the column, or the line length.
 int offset_at_column(const Line* lp, int column);
+// The columns a text of length bytes takes where it is lined up in columns (a
+// listing): under UTF-8 those of its characters, else one a byte.
+int text_columns(const char* text, int length);

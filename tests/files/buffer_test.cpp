@@ -10,6 +10,7 @@
 #include "interaction/buffer_operations.hpp"
 #include "interaction/key_binding.hpp"
 #include "temp_dir.hpp"
+#include "utf8_text.hpp"
 #include "text/allocator.hpp"
 #include "text/buffer_commands.hpp"
 #include "text/line.hpp"
@@ -296,6 +297,19 @@ TEST_F(BufferTest, ListingLayout) {
     // undo columns start at column 50, or after a file name that reaches past it.
     EXPECT_EQ(all[3], "@    ...........     130 [Buffers]" + std::string(16, ' ') + "    0      0");
     EXPECT_EQ(all[7], "@*   W...V.....B       4 main            /tmp/some/file.txt    0      0");
+}
+
+// Under UTF-8 the file names line up by columns: a name of 9 characters in
+// 10 bytes gets the padding of 9.
+TEST_F(BufferTest, UnderUtf8TheListingLinesUpByColumns) {
+    Utf8Text utf8;
+    ASSERT_TRUE(utf8.ok);
+    Buffer* bp = find_buffer("w\xc3\xb6rds.txt", TRUE, 0);
+    copy_bounded(bp->file_name, "w\xc3\xb6rds.txt", 255);
+    ASSERT_EQ(build_buffer_listing(FALSE), TRUE);
+    std::vector<std::string> lines = lines_of(find_buffer("[Buffers]", FALSE, 0));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "@    ...........       0 w\xc3\xb6rds.txt       w\xc3\xb6rds.txt");
 }
 
 }  // namespace
