@@ -10,6 +10,8 @@
 #include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
 #include "interaction/prompts.hpp"
+#include "text/column.hpp"
+#include "text/utf8.hpp"
 #include "text/allocator.hpp"
 #include "text/line.hpp"
 #include "windows/screen.hpp"
@@ -65,6 +67,28 @@ int rename_screen(int flag, int count) {
     return TRUE;
 }
 
+namespace {
+
+// A screen's name in the listing's first 15 columns: cut at a character, or
+// padded with blanks.
+std::string in_name_column(const char* name) {
+    constexpr int WIDTH = 15;
+    std::string text;
+    int columns = 0;
+    for (int i = 0, n = 1; name[i]; i += n) {
+        int available = static_cast<int>(std::strlen(name + i));
+        n = character_length(name + i, available);
+        int after = columns + text_columns(name + i, n);
+        if (after > WIDTH) break;
+        text.append(name + i, static_cast<size_t>(n));
+        columns = after;
+    }
+    text.append(static_cast<size_t>(WIDTH - columns), ' ');
+    return text;
+}
+
+}  // namespace
+
 int list_screens(int flag, int count) {
     (void)flag, (void)count;
     Buffer* listing;
@@ -72,16 +96,16 @@ int list_screens(int flag, int count) {
     if (status != TRUE) return status;
     if (!append_line(listing, "Screen         Buffers") || !append_line(listing, "------         -------"))
         return FALSE;
+    auto columns = [](const std::string& t) { return text_columns(t.data(), static_cast<int>(t.size())); };
     for (Screen* sp = current_screen; sp; sp = sp->next) {
-        std::string text(sp->name);
-        text.resize(15, ' ');
+        std::string text = in_name_column(sp->name);
         for (Window* wp = sp->first_window; wp; wp = wp->next) {
             const char* name = wp->buffer->name;
-            if (text.size() + std::strlen(name) > 78) {
+            if (columns(text) + columns(name) > 78) {
                 if (!append_line(listing, text.c_str())) return FALSE;
                 text.assign(15, ' ');
             }
-            if (text.size() > 15) text += ' ';
+            if (columns(text) > 15) text += ' ';
             text += name;
         }
         if (!append_line(listing, text.c_str())) return FALSE;

@@ -7,6 +7,7 @@
 #include "text/buffer.hpp"
 #include "text/line.hpp"
 #include "text/line_number.hpp"
+#include "utf8_text.hpp"
 #include "windows/screen_commands.hpp"
 #include "windows/window.hpp"
 #include "windows/window_commands.hpp"
@@ -110,6 +111,22 @@ TEST_F(ScreenTest, ListingCutsLongNamesAndWrapsBufferNames) {
 }  // namespace
 
 namespace {
+
+// The name column is 15 columns: under UTF-8 a name is cut at a character,
+// as 8-bit text is cut at a byte.
+TEST_F(ScreenTest, ListingCutsALongNameAtACharacterUnderUtf8) {
+    settings.popflag = 0;
+    ASSERT_TRUE(create_screen("\xc3\x89" "CRAN-TR\xc3\x88S-LONG-NOM", current_buffer));
+    auto last_line = [] {
+        EXPECT_EQ(list_screens(FALSE, 1), TRUE);
+        std::string text = buffer_text(find_buffer("[Screens]", FALSE, 0));
+        return text.substr(text.rfind('\n') + 1);
+    };
+    EXPECT_EQ(last_line(), "\xc3\x89" "CRAN-TR\xc3\x88S-LOmain");
+    Utf8Text utf8;
+    ASSERT_TRUE(utf8.ok);
+    EXPECT_EQ(last_line(), "\xc3\x89" "CRAN-TR\xc3\x88S-LONGmain");
+}
 
 TEST_F(ScreenTest, ListingStartsANewIndentedLineWhenNamesPassColumn78) {
     settings.popflag = 0;
