@@ -34,22 +34,51 @@ bool locale_is_utf8() {
     return codeset && std::strcmp(codeset, "UTF-8") == 0 && !feature_turned_off("TARNEL_NOUTF8");
 }
 
-int character_length(const char* text, int available) {
-    if (!editor.text.utf8 || available <= 0) return 1;
+namespace {
+
+// The bytes of the one code point at text (a valid sequence), or 1.
+int code_point_length(const char* text, int available) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     if (s[0] < 0x80) return 1;
     int length = valid_sequence_length(s, available);
     return length ? length : 1;
 }
 
-int previous_character_start(const char* text, int offset) {
-    if (offset <= 0) return 0;
-    if (!editor.text.utf8) return offset - 1;
+// Where the code point that ends at offset starts.
+int code_point_start(const char* text, int offset) {
     // A sequence is at most four bytes long: its start lies within them.
     for (int start = offset - 1; start >= 0 && start >= offset - 4; --start)
         if (!is_continuation(static_cast<unsigned char>(text[start])))
-            return character_length(text + start, offset - start) == offset - start ? start : offset - 1;
+            return code_point_length(text + start, offset - start) == offset - start ? start : offset - 1;
     return offset - 1;
+}
+
+// Whether the code point at text takes no column: a combining mark, which
+// belongs to the character before it.
+bool joins_previous(const char* text, int available) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) return false;
+    int length;
+    return multibyte_width(text, available, length) == 0;
+}
+
+}  // namespace
+
+// A letter and the combining marks after it are one character: the dot never
+// stands between them, and deleting the letter takes its marks.
+int character_length(const char* text, int available) {
+    if (!editor.text.utf8 || available <= 0) return 1;
+    int length = code_point_length(text, available);
+    while (length < available && joins_previous(text + length, available - length))
+        length += code_point_length(text + length, available - length);
+    return length;
+}
+
+int previous_character_start(const char* text, int offset) {
+    if (offset <= 0) return 0;
+    if (!editor.text.utf8) return offset - 1;
+    int start = code_point_start(text, offset);
+    while (start > 0 && joins_previous(text + start, offset - start)) start = code_point_start(text, start);
+    return start;
 }
 
 int multibyte_width(const char* text, int available, int& length) {

@@ -9,9 +9,11 @@
 bool locale_is_utf8();
 
 // The bytes of the character that starts at text, of which available bytes
-// are there: 1 to 4, 1 for an invalid or cut-off sequence.
+// are there: a valid sequence (1 to 4 bytes, 1 for an invalid or cut-off one)
+// with the combining marks that follow it, which belong to it.
 int character_length(const char* text, int available);
-// The offset at which the character that ends at offset begins.
+// The offset at which the character that ends at offset begins (back over
+// combining marks to their letter).
 int previous_character_start(const char* text, int offset);
 // The columns the valid multi-byte character at text takes on the screen (0
 // for a combining mark, 2 for a wide character), with its length in bytes;

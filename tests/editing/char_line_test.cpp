@@ -8,6 +8,7 @@
 #include "editing/word.hpp"
 #include "editing/word_commands.hpp"
 #include "editing_fixture.hpp"
+#include "utf8_text.hpp"
 #include "interaction/key_binding.hpp"
 #include "text/kill_ring.hpp"
 #include "text/line.hpp"
@@ -329,6 +330,22 @@ TEST_F(CharLineTest, Utf8CharactersAreMovedOverAndDeletedWhole) {
     current_window->dot_offset = 21;  // at the end: the break and "n" go too
     EXPECT_EQ(run(delete_next_character, FALSE, 2), TRUE);
     EXPECT_EQ(buffer_text(), "hlo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac" "ext");
+
+    // A letter and its combining marks are one character to step over and delete.
+    {
+        Utf8Text utf8;
+        ASSERT_TRUE(utf8.ok);
+        set_text("cafe\xcc\x81\xcc\xa7!");  // e with an acute and a cedilla
+        for (int stop : {1, 2, 3, 8, 9}) {
+            ASSERT_EQ(run(forward_character), TRUE);
+            EXPECT_EQ(current_window->dot_offset, stop);
+        }
+        ASSERT_EQ(run(backward_character, FALSE, 2), TRUE);
+        EXPECT_EQ(current_window->dot_offset, 3);
+        EXPECT_EQ(run(delete_next_character), TRUE);
+        EXPECT_EQ(buffer_text(), "caf!");
+    }
+    editor.text.utf8 = true;
 
     // Invalid bytes, a cut-off sequence and an overlong form: one byte each.
     set_text("a\xa9\xe2\x9c\xc0\xafz");
