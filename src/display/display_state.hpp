@@ -22,6 +22,8 @@ constexpr int CELL_BYTES = 8;
 // marks, whose bytes are in the tail.
 constexpr char CELL_CONTINUATION = '\x80';
 constexpr char CELL_COMPOSED = '\x81';
+// Whether a cell's text byte may have bytes in the tail.
+inline bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // One row of either screen image; the text and then the tails follow the
 // record in the same block.
@@ -41,7 +43,7 @@ struct VideoRow {
     bool same_cell(const VideoRow& other, int column) const {
         char c = text()[column];
         return c == other.text()[column] &&
-               (static_cast<unsigned char>(c) < 0x80 || std::memcmp(tail(column), other.tail(column), CELL_BYTES) == 0);
+               (!is_high(c) || std::memcmp(tail(column), other.tail(column), CELL_BYTES) == 0);
     }
 };
 

@@ -347,8 +347,6 @@ int row_cost(VideoRow* v, int width) {
     return end + 6;
 }
 
-bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
 bool has_high_cells(const VideoRow* r, int width) {
     const char* t = r->text();
     for (int c = 0; c < width; ++c)

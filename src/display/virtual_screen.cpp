@@ -9,8 +9,6 @@
 namespace {
 DisplayState& ds() { return editor.display; }
 
-bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
 // Stores a character's bytes (CELL_BYTES at most) as a cell. A row is drawn
 // from its first column to its last, so what a store overwrites is of no
 // account, except where set_cell puts a mark over what was drawn.

@@ -86,14 +86,6 @@ void put_visible(int c) {
     }
 }
 
-// The bytes a UTF-8 character starting with c has, or 0 when c starts none.
-int sequence_length(int c) {
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    return 0;
-}
-
 // The held bytes that did not become a character, each in its visible form.
 void flush_pending() {
     int n = ms().pending_length;

@@ -62,9 +62,9 @@ int move_to_column(int column) {
     const char* text = lp->text();
     int c = 0;
     int i = 0;
-    for (int length = 1; i < lp->used && c < column; i += length) c = column_after_character(c, text + i, lp->used - i, length);
-    // Combining marks belong to the character before them.
-    for (int length = 1; i < lp->used && multibyte_width(text + i, lp->used - i, length) == 0;) i += length;
+    // Whole characters: the combining marks after a letter go with it.
+    for (int length = 1; i < lp->used && c < column; i += character_length(text + i, lp->used - i))
+        c = column_after_character(c, text + i, lp->used - i, length);
     wp->dot_offset = i;
     return c >= column ? 1 : 0;
 }

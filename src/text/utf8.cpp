@@ -8,6 +8,11 @@
 #include "base/editor_state.hpp"
 #include "base/feature_switch.hpp"
 
+int sequence_length(int lead) {
+    unsigned char c = static_cast<unsigned char>(lead);
+    return c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+}
+
 namespace {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -16,7 +21,7 @@ bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // surrogates and code points past U+10FFFF are not valid.
 int valid_sequence_length(const unsigned char* s, int available) {
     unsigned char c = s[0];
-    int length = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+    int length = sequence_length(c);
     if (length == 0 || length > available) return 0;
     for (int i = 1; i < length; ++i)
         if (!is_continuation(s[i])) return 0;

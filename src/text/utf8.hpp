@@ -8,6 +8,9 @@
 // TARNEL_NOUTF8 is not set; the answer goes into the text state.
 bool locale_is_utf8();
 
+// The bytes a UTF-8 sequence that starts with the byte lead has (2 to 4), or 0
+// when no valid sequence starts with it.
+int sequence_length(int lead);
 // The bytes of the character that starts at text, of which available bytes
 // are there: a valid sequence (1 to 4 bytes, 1 for an invalid or cut-off one)
 // with the combining marks that follow it, which belong to it.
