@@ -12,6 +12,7 @@
 #include "base/editor_state.hpp"
 #include "base/message_line.hpp"
 #include "files/crypt.hpp"
+#include "files/read_ahead.hpp"
 #include "text/allocator.hpp"
 
 namespace {
@@ -41,9 +42,17 @@ void report(const char* text) {
     else message_write("%s", text);
 }
 
+void stop_read_ahead() {
+    if (fs().read_ahead) read_ahead_stop(fs().read_ahead);
+    fs().read_ahead = nullptr;
+    fs().block = nullptr;
+}
+
 int open_descriptor(int descriptor, int writing) {
-    if (!fs().io_block) fs().io_block = static_cast<char*>(allocate(IO_BLOCK_SIZE));
-    if (!fs().io_block) {
+    stop_read_ahead();
+    bool made = writing ? fs().io_block || (fs().io_block = static_cast<char*>(allocate(IO_BLOCK_SIZE)))
+                        : fs().own_block.bytes || make_read_block(fs().own_block);
+    if (!made) {
         ::close(descriptor);
         return FILE_NO_MEMORY;
     }
@@ -71,6 +80,7 @@ void make_blocking(int descriptor) {
 
 // Closes the descriptor and frees the blocks without writing what is waiting.
 bool release_stream() {
+    stop_read_ahead();
     std::free(fs().line_buffer);
     fs().line_buffer = nullptr;
     fs().line_capacity = 0;
@@ -81,6 +91,7 @@ bool release_stream() {
     fs().writing = 0;
     std::free(fs().io_block);
     fs().io_block = nullptr;
+    free_read_block(fs().own_block);
     return closed;
 }
 
@@ -129,23 +140,26 @@ void put_bytes(const char* bytes, size_t n, bool encipher) {
     }
 }
 
-// Refills the read block; false at the end of the file or after an error.
+// Takes the next block; false at the end of the file or after an error.
 // Read, not mapped: a mapped file that another program cuts short while it is
 // read would end the editor with SIGBUS.
 bool read_block() {
     if (fs().block_at_end) return false;
-    for (;;) {
-        ssize_t n = injected_failure(fs().failing_read_after, IO_BLOCK_SIZE)
-                        ? (errno = EIO, -1)
-                        : ::read(fs().descriptor, fs().io_block, IO_BLOCK_SIZE);
-        if (n < 0 && errno == EINTR) continue;
-        fs().block_start = 0;
-        fs().block_end = n > 0 ? static_cast<size_t>(n) : 0;
-        if (n > 0) return true;
-        if (n < 0) fs().stream_error = 1, note_failure();
-        fs().block_at_end = 1;
-        return false;
-    }
+    if (!fs().block && fs().length_before >= READ_AHEAD_FROM) fs().read_ahead = read_ahead_start(fs().descriptor);
+    ReadBlock* block = &fs().own_block;
+    bool failed = injected_failure(fs().failing_read_after, IO_BLOCK_SIZE);
+    if (failed) errno = EIO;
+    else if (fs().read_ahead) block = &read_ahead_next(fs().read_ahead);
+    else fill_read_block(fs().descriptor, *block);
+    if (!failed && block->error_number) errno = block->error_number, failed = true;
+    fs().block = block;
+    fs().next_feed = 0;
+    fs().block_start = 0;
+    fs().block_end = failed ? 0 : block->length;
+    if (fs().block_end > 0) return true;
+    if (failed) fs().stream_error = 1, note_failure();
+    fs().block_at_end = 1;
+    return false;
 }
 
 // Makes room for at least needed bytes plus the NUL, doubling from 128.
@@ -322,18 +336,19 @@ int file_write_bytes(const char* bytes, size_t length) {
     return fs().stream_error ? FILE_ERROR : FILE_OK;
 }
 
-bool file_take_whole_lines(const char** start, const char** end) {
+bool file_take_whole_lines(WholeLines* lines) {
     if (fs().crypt_active || fs().block_start == fs().block_end) return false;
-    char* from = fs().io_block + fs().block_start;
     size_t available = fs().block_end - fs().block_start;
     // Where a line of the block could be too long to hold (a limit lowered
     // by a test), file_read_line takes them one by one and refuses it.
     if (available > static_cast<size_t>(fs().line_length_limit)) return false;
-    char* last_feed = static_cast<char*>(::memrchr(from, '\n', available));
-    if (!last_feed) return false;
-    fs().block_start = static_cast<size_t>(last_feed + 1 - fs().io_block);
-    *start = from;
-    *end = last_feed + 1;
+    const ReadBlock& block = *fs().block;
+    int first = fs().next_feed;
+    while (first < block.feed_count && block.feeds[first] < fs().block_start) ++first;
+    if (first == block.feed_count) return false;
+    *lines = WholeLines{block.bytes, fs().block_start, block.feeds + first, block.feed_count - first};
+    fs().next_feed = block.feed_count;
+    fs().block_start = block.feeds[block.feed_count - 1] + size_t{1};
     return true;
 }
 
@@ -357,7 +372,7 @@ int file_read_line(int* length) {
             at_end = true;
             break;
         }
-        char* from = fs().io_block + fs().block_start;
+        char* from = fs().block->bytes + fs().block_start;
         size_t available = fs().block_end - fs().block_start;
         char* feed = static_cast<char*>(std::memchr(from, '\n', available));
         size_t run = feed ? static_cast<size_t>(feed - from) : available;
@@ -407,7 +422,9 @@ int file_exists(const char* path) {
 }
 
 void file_release_buffers() {
+    stop_read_ahead();
     if (fs().descriptor >= 0) ::close(fs().descriptor);
     std::free(fs().line_buffer);
     std::free(fs().io_block);
+    free_read_block(fs().own_block);
 }

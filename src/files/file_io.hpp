@@ -1,6 +1,7 @@
 // The one-file-at-a-time layer: whole lines in, whole lines out, in large blocks.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 constexpr int FILE_OK = 0;
 constexpr int FILE_NOT_FOUND = 1;  // cannot be opened for reading (no message)
@@ -12,6 +13,9 @@ constexpr int FILE_ABORTED = 6;        // the reading was stopped by the user
 
 // Files move in blocks of this size: small enough to stay in the processor's cache.
 constexpr size_t IO_BLOCK_SIZE = 1 << 16;
+// Files from this size are read ahead on a thread of their own: below it the
+// thread would cost more than it saves.
+constexpr long READ_AHEAD_FROM = 1L << 20;
 
 struct stat;
 
@@ -60,13 +64,21 @@ int file_write_bytes(const char* bytes, size_t length);
 // the next read; trailing CRs are dropped, a final line without a line feed is
 // still returned.
 int file_read_line(int* length);
+// Whole lines of the block in hand: the first starts at bytes + start, and
+// each ends at the line feed at bytes + feeds[i], the next starting after it.
+struct WholeLines {
+    const char* bytes;
+    size_t start;
+    const uint16_t* feeds;
+    int count;
+};
 // The cheap path of bulk loading: the rest of the block already read up to
 // and including its last line feed, when it holds one, the text needs no
 // deciphering and no line in it can be too long to hold; the stream moves past
 // it (file_read_line gives the next line otherwise). Valid until the next read.
-// Every line in it ends with its line feed; line_length_without_returns gives
-// the length file_read_line would, from the bytes before that feed.
-bool file_take_whole_lines(const char** start, const char** end);
+// line_length_without_returns gives the length file_read_line would give a
+// line, from the bytes before its feed.
+bool file_take_whole_lines(WholeLines* lines);
 // The length of a line as read, less the carriage returns that end it.
 inline size_t line_length_without_returns(const char* text, size_t length) {
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;

@@ -3,6 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// A block of a file as read, and the offsets of the line feeds in it, in order.
+struct ReadBlock {
+    char* bytes = nullptr;
+    uint16_t* feeds = nullptr;  // a block holds no more than 64 KiB
+    size_t length = 0;  // 0: the end of the file, or a failure
+    int feed_count = 0;
+    int error_number = 0;  // the failed read's reason, or 0
+};
+
+struct ReadAhead;
+
 struct FileState {
     // The one file open at a time, read or written through io_block in large blocks.
     int descriptor = -1;
@@ -13,6 +24,12 @@ struct FileState {
     size_t block_start = 0;  // reading: next unread byte; writing: unused
     size_t block_end = 0;    // reading: bytes in the block; writing: bytes waiting
     int block_at_end = 0;    // reading: read(2) has reported the end of the file
+    // Reading: the block being taken apart, own_block (over io_block) or one
+    // a read-ahead thread filled; next_feed indexes its first feed not yet taken.
+    ReadBlock* block = nullptr;
+    ReadBlock own_block;
+    int next_feed = 0;
+    ReadAhead* read_ahead = nullptr;
     long bytes_written = 0;
     // What a failed write must take back: a file it created is removed, an
     // append is cut back to the length the file had when it was opened.

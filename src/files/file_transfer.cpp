@@ -65,16 +65,15 @@ int read_lines_before(Buffer* bp, Line* before, int* count) {
         return true;
     };
     while (status == FILE_OK) {
-        const char* from;
-        const char* end;
-        if (file_take_whole_lines(&from, &end)) {
-            while (from < end) {
-                auto* feed = static_cast<const char*>(std::memchr(from, '\n', end - from));
-                auto length = static_cast<int>(line_length_without_returns(from, feed - from));
+        WholeLines lines;
+        if (file_take_whole_lines(&lines)) {
+            size_t from = lines.start;
+            for (int i = 0; i < lines.count && status == FILE_OK; ++i) {
+                const char* text = lines.bytes + from;
+                auto length = static_cast<int>(line_length_without_returns(text, lines.feeds[i] - from));
                 if (interrupted()) status = FILE_ABORTED;
-                else if (!take(from, length)) status = FILE_NO_MEMORY;
-                if (status != FILE_OK) break;
-                from = feed + 1;
+                else if (!take(text, length)) status = FILE_NO_MEMORY;
+                from = lines.feeds[i] + size_t{1};
             }
             continue;
         }

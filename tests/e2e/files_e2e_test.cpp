@@ -131,6 +131,28 @@ TEST_F(FilesE2E, QuickExitSavesEveryChangedBufferAndLeaves) {
     EXPECT_EQ(std::filesystem::last_write_time(path("c.txt")), c_before);
 }
 
+// A file large enough to be read ahead on a second thread arrives whole:
+// every line, the last one at the end of the buffer, and saved back unchanged.
+TEST_F(FilesE2E, ALargeFileIsReadWholeAndSavedBackAsItWas) {
+    std::string text;
+    const int lines = 40'000;
+    for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i) + " of a file read ahead in blocks\n";
+    ASSERT_GT(text.size(), 1u << 20);
+    start_with({{"big.txt", text}}, {"big.txt"});
+    EXPECT_TRUE(message_is("[Read 40000 lines]")) << s->dump();
+    EXPECT_TRUE(row_is(0, "line 0 of a file read ahead in blocks")) << s->dump();
+    auto shows_last_line = [&] {
+        for (int r = 0; r + 2 < s->rows(); ++r)
+            if (row_is(r, "line 39999 of a file read ahead in blocks")) return row_is(r + 1, "");
+        return false;
+    };
+    ASSERT_TRUE(type_until(meta(">"), shows_last_line)) << s->dump();
+    ASSERT_TRUE(type_until(meta("<") + "X", [&] { return row_is(0, "Xline 0 of a file read ahead in blocks"); }))
+        << s->dump();
+    ASSERT_TRUE(type_until(ctrl('x') + ctrl('s'), [&] { return message_is("[Wrote 40000 lines]"); })) << s->dump();
+    EXPECT_EQ(read_file(path("big.txt")), "X" + text);
+}
+
 // A read-only file opens in VIEW mode and refuses typing. Root may write any
 // file, so the editor runs as an unprivileged user then, in a directory that
 // user can read.

@@ -244,41 +244,53 @@ TEST_F(FileCommandTest, ALineTooLongToHoldOpensTheBufferInViewMode) {
 // cross a block's end) line by line: both must give the same lines, and the
 // lines linked in one step must keep the line numbers exact.
 TEST_F(FileCommandTest, ReadingAcrossManyBlocksKeepsEveryLineAndItsNumber) {
-    std::mt19937 random(7);
-    std::string text;
-    std::vector<std::string> lines;
-    const char* endings[] = {"\n", "\r\n", "\r\r\n"};
-    while (text.size() < 5 * IO_BLOCK_SIZE) {
-        size_t length = random() % 50 == 0 ? IO_BLOCK_SIZE + random() % 300 : random() % 200;
-        std::string line(length, 'a');
-        for (char& c : line) c = static_cast<char>(random() % 6 == 0 ? '\0' : 'a' + random() % 26);
-        lines.push_back(line);
-        text += line + endings[random() % 3];
+    // A file of a few blocks is read in turn; one past READ_AHEAD_FROM is read
+    // ahead on another thread. Both must give the same lines.
+    for (size_t size : {5 * IO_BLOCK_SIZE, static_cast<size_t>(READ_AHEAD_FROM) + 5 * IO_BLOCK_SIZE}) {
+        SCOPED_TRACE(size);
+        std::mt19937 random(7);
+        std::string text;
+        std::vector<std::string> lines;
+        const char* endings[] = {"\n", "\r\n", "\r\r\n"};
+        while (text.size() < size) {
+            if (random() % 200 == 0) {
+                // More line feeds in a row than a block holds bytes.
+                text += std::string(IO_BLOCK_SIZE + 3, '\n');
+                lines.insert(lines.end(), IO_BLOCK_SIZE + 3, "");
+                continue;
+            }
+            size_t length = random() % 50 == 0 ? IO_BLOCK_SIZE + random() % 300 : random() % 200;
+            std::string line(length, 'a');
+            for (char& c : line) c = static_cast<char>(random() % 6 == 0 ? '\0' : 'a' + random() % 26);
+            lines.push_back(line);
+            text += line + endings[random() % 3];
+        }
+        lines.push_back("no line feed");
+        text += lines.back();
+        std::string expected;
+        for (const std::string& line : lines) expected += (expected.empty() ? "" : "\n") + line;
+        std::string file = path("blocks");
+        write_file(file, text);
+
+        ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
+        EXPECT_EQ(lastmesg(), "[Read " + std::to_string(lines.size()) + " lines]");
+        EXPECT_EQ(buffer_text(), expected);
+        EXPECT_EQ(check_text_store(), std::nullopt);
+
+        // Inserted in the middle, after the line numbers near it were asked for.
+        Line* at = line_at_number(current_buffer, 10);
+        Line* after = at->next;
+        EXPECT_EQ(line_number_of(current_buffer, after), 11);
+        current_window->dot_line = at;
+        current_window->dot_offset = 0;
+        ASSERT_EQ(insert_file_at_dot(file.c_str()), TRUE);
+        int count = static_cast<int>(lines.size());
+        EXPECT_EQ(line_number_of(current_buffer, at), 10 + count);
+        EXPECT_EQ(line_number_of(current_buffer, after), 11 + count);
+        EXPECT_EQ(line_number_of(current_buffer, current_buffer->header), 2 * count + 1);
+        EXPECT_EQ(check_text_store(), std::nullopt);
+        current_buffer->flags &= ~BUFFER_CHANGED;  // the next size reads over it unasked
     }
-    lines.push_back("no line feed");
-    text += lines.back();
-    std::string expected;
-    for (const std::string& line : lines) expected += (expected.empty() ? "" : "\n") + line;
-    std::string file = path("blocks");
-    write_file(file, text);
-
-    ASSERT_EQ(read_into_buffer(file.c_str(), TRUE), TRUE);
-    EXPECT_EQ(lastmesg(), "[Read " + std::to_string(lines.size()) + " lines]");
-    EXPECT_EQ(buffer_text(), expected);
-    EXPECT_EQ(check_text_store(), std::nullopt);
-
-    // Inserted in the middle, after the line numbers near it were asked for.
-    Line* at = line_at_number(current_buffer, 10);
-    Line* after = at->next;
-    EXPECT_EQ(line_number_of(current_buffer, after), 11);
-    current_window->dot_line = at;
-    current_window->dot_offset = 0;
-    ASSERT_EQ(insert_file_at_dot(file.c_str()), TRUE);
-    int count = static_cast<int>(lines.size());
-    EXPECT_EQ(line_number_of(current_buffer, at), 10 + count);
-    EXPECT_EQ(line_number_of(current_buffer, after), 11 + count);
-    EXPECT_EQ(line_number_of(current_buffer, current_buffer->header), 2 * count + 1);
-    EXPECT_EQ(check_text_store(), std::nullopt);
 }
 
 TEST_F(FileCommandTest, FileNamesLongerThan255CharactersAreRefusedNeverCut) {

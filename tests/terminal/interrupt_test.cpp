@@ -10,6 +10,7 @@
 #include "editing/word_commands.hpp"
 #include "editor_fixture.hpp"
 #include "files/file_commands.hpp"
+#include "files/file_io.hpp"
 #include "search/pattern.hpp"
 #include "search/replace_commands.hpp"
 #include "search/search_commands.hpp"
@@ -147,18 +148,24 @@ TEST_F(InterruptTest, NewlineAndIndentUnderALongIndentationStopsSoon) {
 }
 
 TEST_F(InterruptTest, ReadingAFileStopsWithTheBufferMarkedTruncated) {
-    TempDir dir;
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += "line\n";
-    write_file(dir / "f", text);
-    editor.terminal.typeahead_probe = keys_arriving_later;
-    terminal.push_keys({ABORT_KEY});
-    EXPECT_EQ(read_into_buffer((dir / "f").c_str(), TRUE), ABORT);
-    EXPECT_GT(line_count(), 0);
-    EXPECT_LT(line_count(), 5000);
-    EXPECT_EQ(lastmesg(), "[ABORTED, Read " + std::to_string(line_count()) + " lines]");
-    // The part read must not be taken for the whole file.
-    EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
+    // A small file and one large enough to be read ahead on another thread.
+    for (int lines : {5000, static_cast<int>(READ_AHEAD_FROM / 5) + 5000}) {
+        SCOPED_TRACE(lines);
+        TempDir dir;
+        std::string text;
+        for (int i = 0; i < lines; ++i) text += "line\n";
+        write_file(dir / "f", text);
+        probes = 0;
+        editor.terminal.last_interrupt_poll = 0;  // the abort key of the last size was seen just now
+        editor.terminal.typeahead_probe = keys_arriving_later;
+        terminal.push_keys({ABORT_KEY});
+        EXPECT_EQ(read_into_buffer((dir / "f").c_str(), TRUE), ABORT);
+        EXPECT_GT(line_count(), 0);
+        EXPECT_LT(line_count(), lines);
+        EXPECT_EQ(lastmesg(), "[ABORTED, Read " + std::to_string(line_count()) + " lines]");
+        // The part read must not be taken for the whole file.
+        EXPECT_TRUE(current_buffer->flags & BUFFER_TRUNCATED);
+    }
 }
 
 }  // namespace
