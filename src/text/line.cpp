@@ -99,8 +99,8 @@ BlockHeader* header_of(const Line* lp) {
 }
 
 // A numbered block of size bytes (a multiple of LINE_BLOCK_SIZE), or null with
-// nothing reported.
-char* new_block(size_t size, BlockKind kind, int64_t count) {
+// nothing reported. huge_pages: the block will be filled whole, soon.
+char* new_block(size_t size, BlockKind kind, int64_t count, bool huge_pages = false) {
     TextState& t = editor.text;
     uint32_t number = t.free_block_hint;
     while (number < LINE_BLOCK_COUNT && t.line_blocks.base[number]) ++number;
@@ -111,8 +111,10 @@ char* new_block(size_t size, BlockKind kind, int64_t count) {
     // faults in at once instead of page by page, which is most of the cost of
     // reading a large file. A hint: refusal changes nothing. Faulted in as it
     // is filled: a helper thread faulting blocks in ahead was measured slower,
-    // the two contending for the process's memory map.
-    ::madvise(block, size, MADV_HUGEPAGE);
+    // the two contending for the process's memory map. Only for blocks that
+    // fill: a huge page is zeroed whole, which a short file or a few edited
+    // lines would pay for at every start.
+    if (huge_pages) ::madvise(block, size, MADV_HUGEPAGE);
     t.line_blocks.base[number] = block;
     t.free_block_hint = number + 1;
     *reinterpret_cast<BlockHeader*>(block) = BlockHeader{number, kind, count};
@@ -199,7 +201,9 @@ Line* allocate_packed_line(int size) {
     if (size < 0 || need > LINE_BLOCK_SIZE / 8) return allocate_line(size);
     TextState& t = editor.text;
     if (!t.current_slab || t.current_slab_used + need > LINE_BLOCK_SIZE) {
-        char* block = new_block(LINE_BLOCK_SIZE, BlockKind::PACKED, 0);
+        // The first block of packed lines may be all a short file needs;
+        // past it, a large file is being read.
+        char* block = new_block(LINE_BLOCK_SIZE, BlockKind::PACKED, 0, t.current_slab != nullptr);
         if (!block) {
             // Not from the edit blocks instead: the room left there is what
             // lets the user go on editing the part read.
