@@ -145,6 +145,7 @@ void put_bytes(const char* bytes, size_t n, bool encipher) {
 // read would end the editor with SIGBUS.
 bool read_block() {
     if (fs().block_at_end) return false;
+    // At the stream's first block, a large file gets its thread.
     if (!fs().block && fs().length_before >= READ_AHEAD_FROM) fs().read_ahead = read_ahead_start(fs().descriptor);
     ReadBlock* block = &fs().own_block;
     bool failed = injected_failure(fs().failing_read_after, IO_BLOCK_SIZE);

@@ -15,7 +15,8 @@ struct ReadBlock {
 struct ReadAhead;
 
 struct FileState {
-    // The one file open at a time, read or written through io_block in large blocks.
+    // The one file open at a time, written through io_block and read through
+    // own_block or a read-ahead thread's blocks, in large blocks.
     int descriptor = -1;
     int writing = 0;
     int stream_error = 0;  // set by a failed read(2) or write(2); reported per line
@@ -24,8 +25,9 @@ struct FileState {
     size_t block_start = 0;  // reading: next unread byte; writing: unused
     size_t block_end = 0;    // reading: bytes in the block; writing: bytes waiting
     int block_at_end = 0;    // reading: read(2) has reported the end of the file
-    // Reading: the block being taken apart, own_block (over io_block) or one
-    // a read-ahead thread filled; next_feed indexes its first feed not yet taken.
+    // Reading: the block being taken apart (null until the first is read),
+    // own_block or one a read-ahead thread filled; next_feed indexes its first
+    // feed not yet taken.
     ReadBlock* block = nullptr;
     ReadBlock own_block;
     int next_feed = 0;
