@@ -12,8 +12,8 @@
 #include <system_error>
 #include <thread>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 
 #include "text/allocator.hpp"
@@ -57,29 +57,84 @@ void run_reader(ReadAhead* reader) {
     }
 }
 
-// Records the offsets of the line feeds in bytes[0, length), in order; the count.
-int find_feeds(const char* bytes, size_t length, uint16_t* feeds) {
+// Appends at plus the place of every set bit of mask to feeds[count...]; the new count.
+[[gnu::always_inline]] inline int append_feeds(uint64_t mask, size_t at, uint16_t* feeds, int count) {
+    static_assert(FEED_SLACK >= 2);
+    uint16_t* out = feeds + count;
+    count += __builtin_popcountll(mask);
+    // The first two are written whatever the mask holds: most 64-byte steps of
+    // text have no more feeds than that, and a loop as long as the step's feeds
+    // would be mispredicted nearly every step. With no bit left, the top bit
+    // stands in so that the count of trailing zeros is defined; such an entry
+    // lies past the count and is never read.
+    constexpr uint64_t TOP = uint64_t{1} << 63;
+    for (int k = 0; k < 2; ++k, mask &= mask - 1) out[k] = static_cast<uint16_t>(at + __builtin_ctzll(mask | TOP));
+    for (out += 2; mask; mask &= mask - 1) *out++ = static_cast<uint16_t>(at + __builtin_ctzll(mask));
+    return count;
+}
+
+// Records the offsets of the line feeds in bytes[0, length), in order; the
+// count. mask_at gives the feeds of 64 bytes as bits, lowest first.
+template <uint64_t (*mask_at)(const char*)>
+[[gnu::always_inline]] inline int find_feeds_with(const char* bytes, size_t length, uint16_t* feeds) {
     int count = 0;
     size_t at = 0;
-#ifdef __SSE2__
-    // Sixty-four bytes a step into one mask: a line of a few dozen bytes costs
-    // a bit scan, where a search per line would cost a call.
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (; at + 64 <= length; at += 64) {
-        auto mask_of = [&](size_t k) {
-            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + k));
-            return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed))));
-        };
-        uint64_t mask = mask_of(0) | mask_of(16) << 16 | mask_of(32) << 32 | mask_of(48) << 48;
-        for (; mask; mask &= mask - 1) feeds[count++] = static_cast<uint16_t>(at + __builtin_ctzll(mask));
-    }
-#endif
+    for (; at + 64 <= length; at += 64) count = append_feeds(mask_at(bytes + at), at, feeds, count);
     for (; at < length; ++at)
         if (bytes[at] == '\n') feeds[count++] = static_cast<uint16_t>(at);
     return count;
 }
 
+#ifdef __x86_64__
+[[gnu::always_inline]] inline uint64_t feed_mask_sse2(const char* bytes) {
+    const __m128i feed = _mm_set1_epi8('\n');
+    auto mask_of = [&](int k) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed))));
+    };
+    return mask_of(0) | mask_of(16) << 16 | mask_of(32) << 32 | mask_of(48) << 48;
+}
+
+[[gnu::target("avx2,bmi,popcnt")]] inline uint64_t feed_mask_avx2(const char* bytes) {
+    const __m256i feed = _mm256_set1_epi8('\n');
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, feed))) |
+           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, feed)))} << 32;
+}
+
+// find_feeds_with 32-byte compares and a bit count, for processors that have
+// them: half the time of the plain scan.
+[[gnu::target("avx2,bmi,popcnt")]] int find_feeds_avx2(const char* bytes, size_t length, uint16_t* feeds) {
+    return find_feeds_with<feed_mask_avx2>(bytes, length, feeds);
+}
+#else
+uint64_t feed_mask_bytes(const char* bytes) {
+    uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= uint64_t{bytes[k] == '\n'} << k;
+    return mask;
+}
+#endif
+
 }  // namespace
+
+#ifdef __x86_64__
+int find_feeds_plain(const char* bytes, size_t length, uint16_t* feeds) {
+    return find_feeds_with<feed_mask_sse2>(bytes, length, feeds);
+}
+
+int find_feeds(const char* bytes, size_t length, uint16_t* feeds) {
+    static const bool avx2 =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    return avx2 ? find_feeds_avx2(bytes, length, feeds) : find_feeds_plain(bytes, length, feeds);
+}
+#else
+int find_feeds_plain(const char* bytes, size_t length, uint16_t* feeds) {
+    return find_feeds_with<feed_mask_bytes>(bytes, length, feeds);
+}
+
+int find_feeds(const char* bytes, size_t length, uint16_t* feeds) { return find_feeds_plain(bytes, length, feeds); }
+#endif
 
 void fill_read_block(int descriptor, ReadBlock& block) {
     ssize_t n;
@@ -92,7 +147,7 @@ void fill_read_block(int descriptor, ReadBlock& block) {
 
 bool make_read_block(ReadBlock& block) {
     block.bytes = static_cast<char*>(allocate(IO_BLOCK_SIZE));
-    block.feeds = static_cast<uint16_t*>(allocate(IO_BLOCK_SIZE * sizeof(uint16_t)));
+    block.feeds = static_cast<uint16_t*>(allocate((IO_BLOCK_SIZE + FEED_SLACK) * sizeof(uint16_t)));
     block.length = 0;
     block.feed_count = 0;
     if (block.bytes && block.feeds) return true;

@@ -8,6 +8,16 @@
 
 static_assert(IO_BLOCK_SIZE <= 1 << 16, "a block's feed offsets are 16 bits");
 
+// Room a feeds array needs beyond one entry a byte: the scan writes a little
+// past the feeds it finds.
+constexpr size_t FEED_SLACK = 2;
+// Records the offsets of the line feeds in bytes[0, length), in order, into
+// feeds (room for length + FEED_SLACK); the count. Uses the widest compares
+// the processor has.
+int find_feeds(const char* bytes, size_t length, uint16_t* feeds);
+// The same with the compares every processor of the kind has.
+int find_feeds_plain(const char* bytes, size_t length, uint16_t* feeds);
+
 // Reads the next block from descriptor's offset into block, up to IO_BLOCK_SIZE,
 // and finds its line feeds. length 0 marks the end of the file or a failure
 // (error_number then holds the system's reason).
