@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
     }
     std::printf("file: %s, %.1f MB, %ld lines\n", path.c_str(), size / 1e6, TARGET_LINES);
 
-    time_command("cat '" + path + "' > /dev/null");  // into the page cache
+    // Written out first, so that the system's writing it to disk does not share
+    // the machine with the measurements; then read into the page cache.
+    time_command("sync '" + path + "'; cat '" + path + "' > /dev/null");
     double wc = time_command("wc -l '" + path + "' > /dev/null");
     double best_open = 1e9;
     OpenFigures open{};
