@@ -2,6 +2,7 @@
 // is read on a thread of its own, a few blocks ahead of the lines being made.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "files/file_io.hpp"
 #include "files/file_state.hpp"
