@@ -10,10 +10,10 @@
 #include "interaction/buffer_operations.hpp"
 #include "interaction/listing.hpp"
 #include "interaction/prompts.hpp"
-#include "text/column.hpp"
-#include "text/utf8.hpp"
 #include "text/allocator.hpp"
+#include "text/column.hpp"
 #include "text/line.hpp"
+#include "text/utf8.hpp"
 #include "windows/screen.hpp"
 
 int cycle_screens(int flag, int count) {
@@ -75,9 +75,9 @@ std::string in_name_column(const char* name) {
     constexpr int WIDTH = 15;
     std::string text;
     int columns = 0;
-    for (int i = 0, n = 1; name[i]; i += n) {
-        int available = static_cast<int>(std::strlen(name + i));
-        n = character_length(name + i, available);
+    const int length = static_cast<int>(std::strlen(name));
+    for (int i = 0, n = 1; i < length; i += n) {
+        n = character_length(name + i, length - i);
         int after = columns + text_columns(name + i, n);
         if (after > WIDTH) break;
         text.append(name + i, static_cast<size_t>(n));
